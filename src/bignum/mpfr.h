@@ -22,4 +22,7 @@ NODE *do_mp_srand(int nargs);
 NODE *do_mp_strtonum(int nargs);
 NODE *do_mp_xor(int nargs);
 
+// The ROUNDMODE letter in force ('N' at start).
+extern int32_t mp_round_letter;
+
 #endif

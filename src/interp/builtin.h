@@ -51,4 +51,10 @@ void do_print(int nargs, int redirtype);
 void do_print_rec(int nargs, int redirtype);
 void do_printf(int nargs, int redirtype);
 
+// Truncation toward zero on a double (floor for d >= 0, else ceil).
+double double_to_integer(double d);
+// Hexadecimal and octal text (decimal through strtod); *end, when given,
+// receives the first unread character.
+double parse_nondecimal(const char *str, size_t len, char **end);
+
 #endif

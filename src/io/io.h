@@ -61,4 +61,11 @@ bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);
 int flush_all_streams();
 
+// Record counters kept by the record reader.
+extern int64_t NR;
+extern int64_t FNR;
+
+// Assign hook of RS; also run when IGNORECASE changes.
+void set_RS();
+
 #endif
