@@ -1,0 +1,6 @@
+// vorn: placeholder entry point until the driver lands.
+
+int main()
+{
+	return 0;
+}

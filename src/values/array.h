@@ -1,0 +1,133 @@
+// array.h: the array layer: the registry of storage kinds, the empty kind
+// "null", the kind-independent operations (subscripts, names, delete, copy)
+// and sorted traversal with asort and asorti.
+#ifndef VORN_VALUES_ARRAY_H
+#define VORN_VALUES_ARRAY_H
+
+#include "awk.h"
+
+// ---------------------------------------------------------------- kinds
+
+extern const array_funcs_t null_array_func;
+extern const array_funcs_t str_array_func;
+extern const array_funcs_t env_array_func;
+extern const array_funcs_t int_array_func;
+extern const array_funcs_t cint_array_func;
+
+// Registers str (the default), then int and cint unless -M; reads the
+// kinds' tuning variables. Called once before the name tables are made.
+void register_array_types();
+
+// The lookup slot of "null": picks the storage kind on the first insertion.
+NODE **null_lookup(NODE *symbol, NODE *subs);
+
+// A fresh empty untyped array (no name, no parent).
+NODE *new_array_node();
+// Resets a node to an empty untyped array; vname and parent stay.
+void null_array(NODE *symbol);
+// Clears newsymb and fills it with deep copies of symbol's elements.
+NODE *assoc_copy(NODE *symbol, NODE *newsymb);
+
+// Printable array names for messages; each returns a buffer that the next
+// call of the same function reuses.
+const char *make_aname(const NODE *symbol);
+const char *array_vname(const NODE *symbol);
+
+// Turns an untyped variable into an array; resolves parameters and array
+// references. With canfatal a scalar is a fatal error, else it is returned.
+NODE *force_to_array(NODE *symbol, bool canfatal);
+
+// Assign hook of SUBSEP: keeps its text cached for concat_exp.
+void set_SUBSEP();
+// Pops nargs values and joins them (with SUBSEP when do_subsep).
+NODE *concat_exp(int nargs, bool do_subsep);
+
+// The delete statement: nsubs subscripts are on the interpreter stack.
+void do_delete(NODE *symbol, int nsubs);
+// for (k in a) delete a[k]: k gets the first index, then a is cleared.
+void do_delete_loop(NODE *symbol, NODE **lhs);
+// Repairs frame parameters that refer to an array about to be freed.
+void adjust_fcall_stack(NODE *symbol, int nsubs);
+
+// ---------------------------------------------------------------- traversal
+
+enum sort_context { SORT_FOR_IN = 1, SORT_ASORT = 2, SORT_ASORTI = 3 };
+
+// The elements of an array in the order sort_str names ("@unsorted", one
+// of the ten "@ind_..."/"@val_..." orders, or a user function's name).
+// SORT_FOR_IN gives indices only; the other contexts give (index, value)
+// pairs. Indices carry one reference each (the caller's), values none.
+// Answers null for an empty array; the list is freed with free().
+NODE **assoc_list(NODE *symbol, const char *sort_str, sort_context sort_ctxt);
+
+// The built-ins asort and asorti.
+NODE *do_asort(int nargs);
+NODE *do_asorti(int nargs);
+
+// Byte comparison used by every string order; honours IGNORECASE.
+int cmp_string_bytes(const char *s1, size_t l1, const char *s2, size_t l2);
+
+// ---------------------------------------------------------------- str kind
+
+// Gives ENVIRON the env kind (store, remove and clear also change the
+// process environment), except in POSIX mode.
+void use_env_array_func(NODE *symbol);
+
+// The string hashes: chain index in 0..hsize-1, the full code through
+// code when given. str_hash_func is the one in use (AWK_HASH=qmx picks
+// alt_str_hash).
+uint32_t str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code);
+uint32_t alt_str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code);
+extern uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint32_t *code);
+
+// ---------------------------------------------------------------- int kind
+
+// Whether subs is an integer subscript for the integer kinds (non-null
+// answers yes); may give subs its number with NUMCUR and NUMINT.
+NODE **int_can_hold(NODE *symbol, NODE *subs);
+uint32_t int_hash(uint32_t k, uint32_t hsize);
+
+// ---------------------------------------------------------------- cint kind
+
+extern int NHAT;
+extern long THRESHOLD;
+
+// ---------------------------------------------------------------- wrappers
+// The everyday operations, straight through the kind's table.
+
+// The element's value slot, creating the element when absent.
+inline NODE **assoc_lookup(NODE *symbol, NODE *subs)
+{
+	return symbol->kind_table->lookup(symbol, subs);
+}
+
+// The element's value, or null when absent; never creates.
+inline NODE *in_array(NODE *symbol, NODE *subs)
+{
+	NODE **lhs = symbol->kind_table->exists(symbol, subs);
+	return lhs != nullptr ? *lhs : nullptr;
+}
+
+// Removes the element; its value is the caller's to release.
+inline bool assoc_remove(NODE *symbol, NODE *subs)
+{
+	return symbol->kind_table->remove(symbol, subs) != nullptr;
+}
+
+// Calls the kind's store operation after an element was assigned.
+inline void assoc_store(NODE *symbol, NODE *subs)
+{
+	if (symbol->kind_table->store != nullptr)
+		symbol->kind_table->store(symbol, subs);
+}
+
+// Removes every element, releasing values; the array becomes untyped.
+inline void assoc_clear(NODE *symbol)
+{
+	symbol->kind_table->clear(symbol, nullptr);
+}
+
+inline bool assoc_empty(const NODE *symbol) { return symbol->table_size == 0; }
+inline size_t assoc_length(const NODE *symbol) { return symbol->table_size; }
+
+#endif

@@ -1,0 +1,2 @@
+# The binary under test is first in PATH.
+command -v vorn | sed 's,.*/,,' => vorn
