@@ -1,0 +1,28 @@
+// mpfr.h: the -M mode.
+#ifndef VORN_MPFR_H
+#define VORN_MPFR_H
+
+#include "../awk.h"
+
+// built-in handlers of the arbitrary-precision mode
+NODE *do_mp_and(int nargs);
+NODE *do_mp_atan2(int nargs);
+NODE *do_mp_compl(int nargs);
+NODE *do_mp_cos(int nargs);
+NODE *do_mp_exp(int nargs);
+NODE *do_mp_int(int nargs);
+NODE *do_mp_log(int nargs);
+NODE *do_mp_lshift(int nargs);
+NODE *do_mp_or(int nargs);
+NODE *do_mp_rand(int nargs);
+NODE *do_mp_rshift(int nargs);
+NODE *do_mp_sin(int nargs);
+NODE *do_mp_sqrt(int nargs);
+NODE *do_mp_srand(int nargs);
+NODE *do_mp_strtonum(int nargs);
+NODE *do_mp_xor(int nargs);
+
+// The ROUNDMODE letter in force ('N' at start).
+extern int32_t mp_round_letter;
+
+#endif

@@ -1,0 +1,60 @@
+// builtin.h: the built-in function handlers. Each pops its arguments (the
+// last one on top) and returns a new value holding one reference.
+#ifndef VORN_BUILTIN_H
+#define VORN_BUILTIN_H
+
+#include "../awk.h"
+
+NODE *do_and(int nargs);
+NODE *do_asort(int nargs);
+NODE *do_asorti(int nargs);
+NODE *do_atan2(int nargs);
+NODE *do_bindtextdomain(int nargs);
+NODE *do_close(int nargs);
+NODE *do_compl(int nargs);
+NODE *do_cos(int nargs);
+NODE *do_dcgettext(int nargs);
+NODE *do_dcngettext(int nargs);
+NODE *do_exp(int nargs);
+NODE *do_fflush(int nargs);
+NODE *do_index(int nargs);
+NODE *do_int(int nargs);
+NODE *do_isarray(int nargs);
+NODE *do_length(int nargs);
+NODE *do_log(int nargs);
+NODE *do_lshift(int nargs);
+NODE *do_match(int nargs);
+NODE *do_mktime(int nargs);
+NODE *do_or(int nargs);
+NODE *do_patsplit(int nargs);
+NODE *do_rand(int nargs);
+NODE *do_rshift(int nargs);
+NODE *do_sin(int nargs);
+NODE *do_split(int nargs);
+NODE *do_sprintf(int nargs);
+NODE *do_sqrt(int nargs);
+NODE *do_srand(int nargs);
+NODE *do_strftime(int nargs);
+NODE *do_strtonum(int nargs);
+NODE *do_substr(int nargs);
+NODE *do_system(int nargs);
+NODE *do_systime(int nargs);
+NODE *do_tolower(int nargs);
+NODE *do_toupper(int nargs);
+NODE *do_typeof(int nargs);
+NODE *do_xor(int nargs);
+
+// sub, gsub and gensub share one engine
+NODE *do_sub(int nargs);
+
+void do_print(int nargs, int redirtype);
+void do_print_rec(int nargs, int redirtype);
+void do_printf(int nargs, int redirtype);
+
+// Truncation toward zero on a double (floor for d >= 0, else ceil).
+double double_to_integer(double d);
+// Hexadecimal and octal text (decimal through strtod); *end, when given,
+// receives the first unread character.
+double parse_nondecimal(const char *str, size_t len, char **end);
+
+#endif

@@ -1,0 +1,22 @@
+// field.h: the current record, its fields and NF.
+#ifndef VORN_IO_FIELD_H
+#define VORN_IO_FIELD_H
+
+#include "../awk.h"
+
+// The field number that asks for the whole record to be split.
+enum : long { SPLIT_ALL = 2147483646 };
+
+// The number of fields, -1 while the record is not split to its end.
+extern long NF;
+// False once a field or NF was assigned and $0 no longer agrees.
+extern bool record_valid;
+
+NODE **field_reference(long n, var_hook_t *assign);
+void rebuild_record();
+void set_NF();
+
+void set_procinfo_string(const char *key, const char *value);
+void set_procinfo_number(const char *key, AWKNUM value);
+
+#endif

@@ -1,0 +1,71 @@
+// io.h: redirections (output files, pipes, input files and commands),
+// close, fflush and the flushing and closing of all output.
+#ifndef VORN_IO_H
+#define VORN_IO_H
+
+#include "../awk.h"
+
+// flags of a redirection
+enum : uint32_t {
+	RED_FILE        = 0x1,
+	RED_PIPE        = 0x2,
+	RED_READ        = 0x4,
+	RED_WRITE       = 0x8,
+	RED_APPEND      = 0x10,
+	RED_NOBUF       = 0x20,
+	RED_TEMP_CLOSED = 0x40,
+	RED_EOF         = 0x80,
+	RED_TWOWAY      = 0x100,
+	RED_PTY         = 0x200,
+	RED_SOCKET      = 0x400,
+	RED_TCP         = 0x800,
+};
+
+// The output side of a redirection, as an output wrapper sees it.
+struct output_record {
+	const char *name;
+	const char *mode;
+	FILE *fp;
+	bool redirected;
+	void *opaque;
+	size_t (*write)(const void *buf, size_t size, size_t count, FILE *fp, void *opaque);
+	int (*flush)(FILE *fp, void *opaque);
+	int (*error)(FILE *fp, void *opaque);
+	int (*close)(FILE *fp, void *opaque);
+};
+
+struct redirection {
+	uint32_t flags;
+	char *name;
+	FILE *input_stream;
+	input_buffer *input;
+	int pid;
+	int status;
+	redirection *prev;
+	redirection *next;
+	const char *mode;
+	output_record output;
+};
+
+// close modes
+enum { CLOSE_BOTH = 0, CLOSE_WRITE_END = 1, CLOSE_READ_END = 2 };
+
+redirection *redirect(const char *str, size_t len, bool not_string, int redirtype,
+                      int *errflg, int extfd, bool failure_fatal);
+redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal);
+redirection *find_redirection(const char *str, size_t len);
+int close_redirection(redirection *rp, bool warn_at_exit, int how);
+bool is_nonfatal_redirection(const char *str, size_t len);
+
+bool is_nonfatal_std_stream(FILE *fp);
+bool flush_std_stream(FILE *fp);
+int flush_all_streams();
+
+// Record counters kept by the record reader.
+extern int64_t NR;
+extern int64_t FNR;
+
+// Assign hook of RS; also run when IGNORECASE changes.
+void set_RS();
+
+#endif

@@ -1,0 +1,113 @@
+// node.h: value nodes: makers, reference counts, the free lists, the shared
+// empty string, wide forms, and the conversions between text and numbers.
+// The core makers (make_str_node, make_number_node, r_dupnode, unref_node,
+// r_force_number, r_format_val) are declared in awk.h beside the inline
+// helpers that call them.
+#ifndef VORN_VALUES_NODE_H
+#define VORN_VALUES_NODE_H
+
+#include "../awk.h"
+
+// ---------------------------------------------------------------- number_ops
+// The four number operations; -M installs its own instance over these slots
+// before any value is converted.
+struct number_ops_t {
+	int (*compare)(const NODE *a, const NODE *b);
+	NODE *(*format)(const char *format, int index, NODE *n);
+	NODE *(*str2number)(NODE *n);
+	NODE *(*make_number)(AWKNUM x);
+};
+extern number_ops_t number_ops;
+
+// The double instance.
+int compare_numbers(const NODE *a, const NODE *b);
+// Gives n its text under the format; a non-finite number gets "+inf",
+// "-inf", "+nan" or "-nan" (its own text, so the caller still owns n).
+NODE *format_value(const char *format, int index, NODE *n);
+NODE *string_to_number(NODE *n);
+
+inline NODE *ensure_number(NODE *n) { return force_number(n); }
+inline NODE *ensure_string(NODE *n) { return force_string(n); }
+inline NODE *force_string_with_format(NODE *n, const char *format, int index)
+{
+	return force_string_fmt(n, format, index);
+}
+
+// ---------------------------------------------------------------- makers
+
+// The shared empty string: "" and 0 at once. Made once by main.
+void init_null_string();
+
+// A typed regexp constant @/text/; takes over `text` (len + 1 bytes).
+NODE *make_typed_regex(char *text, size_t len);
+
+// ---------------------------------------------------------------- free lists
+// Four fixed-size lists: value nodes, array buckets, MPFR and GMP records.
+// An item on a list keeps the next free item in its first word.
+struct block_item {
+	block_item *freep;
+};
+
+struct block_header {
+	block_item *freep;
+	size_t size;
+	const char *name;
+};
+
+enum block_id { BLOCK_NODE = 0, BLOCK_BUCKET, BLOCK_MPFR, BLOCK_MPZ, BLOCK_MAX };
+
+extern block_header free_block_lists[BLOCK_MAX];
+
+// Allocates 100 items of the list's size, keeps 99 on the list, answers one.
+void *more_blocks(int id);
+
+inline BUCKET *get_bucket()
+{
+	block_item *b = free_block_lists[BLOCK_BUCKET].freep;
+	if (b == nullptr)
+		return static_cast<BUCKET *>(more_blocks(BLOCK_BUCKET));
+	free_block_lists[BLOCK_BUCKET].freep = b->freep;
+	return reinterpret_cast<BUCKET *>(b);
+}
+
+inline void free_bucket(BUCKET *b)
+{
+	block_item *i = reinterpret_cast<block_item *>(b);
+	i->freep = free_block_lists[BLOCK_BUCKET].freep;
+	free_block_lists[BLOCK_BUCKET].freep = i;
+}
+
+// A zeroed node from the node list.
+inline NODE *get_zeroed_node()
+{
+	NODE *n = pop_free_node();
+	memset(static_cast<void *>(n), 0, sizeof(NODE));
+	return n;
+}
+
+// ---------------------------------------------------------------- wide forms
+// Characters are single bytes here; the wide form exists for the code that
+// asks for it and holds one wide character per byte.
+extern int32_t btowc_cache[256];
+void init_byte_to_wide_cache();
+NODE *str2wstr(NODE *n, size_t **map);
+NODE *wstr2str(NODE *n);
+void r_free_wstr(NODE *n);
+inline void free_wstr(NODE *n)
+{
+	if ((n->flags & WSTRCUR) != 0)
+		r_free_wstr(n);
+}
+const wchar_t *wide_strstr(const wchar_t *haystack, size_t hs_len, const wchar_t *needle, size_t needle_len);
+const wchar_t *wide_strcasestr(const wchar_t *haystack, size_t hs_len, const wchar_t *needle, size_t needle_len);
+
+// ---------------------------------------------------------------- conversions
+
+// After a backslash: the character code, -1 when the text ended (cursor left
+// on the NUL), -2 for a backslash-newline. Advances the cursor.
+int decode_escape(const char **cursor);
+
+// 8, 10 or 16 for a numeric text.
+int number_base(const char *text, size_t len, bool use_locale);
+
+#endif
