@@ -839,8 +839,10 @@ int main(int argc, char **argv)
 		std::printf("errors in the case tables (see above)\n");
 		failed++;
 	}
-	if (!opt.filters.empty() && cases.empty())
+	if (!opt.filters.empty() && cases.empty()) {
 		std::printf("no case matches the filters\n");
+		failed++;
+	}
 	std::printf("%zu passed, %zu failed\n", passed, failed);
 	return failed ? 1 : 0;
 }
