@@ -1232,10 +1232,12 @@ static int interpret(INSTRUCTION *pc)
 
 int r_interpret(INSTRUCTION *code)
 {
+	grow_args_array(max_args);
 	return interpret<false>(code);
 }
 
 int h_interpret(INSTRUCTION *code)
 {
+	grow_args_array(max_args);
 	return interpret<true>(code);
 }
