@@ -30,13 +30,14 @@ build-asan: deps
 	@[ -f build-asan/CMakeCache.txt ] || cmake -S . -B build-asan -DVORN_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 
+# T="split printf.t" limits the case tables to matching cases.
 test: build
-	@tests/run-all build
+	@tests/run-all build $(T)
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
 	 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	 tests/run-all build-asan --timeout 60
+	 tests/run-all build-asan --timeout 60 $(T)
 
 bench: build
 	@if [ -x bench/run ]; then bench/run; else echo "no bench/run yet"; fi

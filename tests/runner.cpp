@@ -372,13 +372,29 @@ void build_env()
 	base_env.push_back("PATH=" + opt.vorn_dir + ":" + (path ? path : "/usr/bin:/bin"));
 }
 
+// A runaway case is stopped rather than allowed to fill memory.
+const size_t max_output = size_t(64) << 20;
+
 struct Run {
 	std::string out, err;
 	int status = -1;
 	int signal = 0;
 	bool timed_out = false;
+	bool too_much = false;  // output beyond max_output
 	std::string setup_error;
 };
+
+// True once the shell has exited; it stays unreaped, so its process group
+// id cannot be reused while we kill what the case left behind.
+bool shell_exited(pid_t pid)
+{
+	siginfo_t si;
+	si.si_pid = 0;
+	int w;
+	while ((w = waitid(P_PID, id_t(pid), &si, WEXITED | WNOWAIT | WNOHANG)) < 0 && errno == EINTR)
+		;
+	return w < 0 || si.si_pid == pid;
+}
 
 Run run_case(const Case &c)
 {
@@ -456,7 +472,7 @@ Run run_case(const Case &c)
 
 	double deadline = now() + opt.timeout;
 	char buf[65536];
-	while (fout >= 0 || ferr >= 0) {
+	while ((fout >= 0 || ferr >= 0) && !r.too_much) {
 		struct pollfd pfd[3];
 		int n = 0;
 		int iout = -1, ierr = -1, iin = -1;
@@ -468,16 +484,22 @@ Run run_case(const Case &c)
 			r.timed_out = true;
 			break;
 		}
-		int pr = poll(pfd, n, int(left * 1000) + 1);
+		int pr = poll(pfd, n, std::min(int(left * 1000) + 1, 200));
 		if (pr < 0 && errno != EINTR)
 			break;
+		if (pr == 0 && shell_exited(pid))
+			kill(-pid, SIGKILL);  // background children still hold the output open
 		if (pr <= 0)
 			continue;
 		auto drain = [&](int idx, int &fd, std::string &dst) {
 			if (idx < 0 || !(pfd[idx].revents & (POLLIN | POLLHUP | POLLERR)))
 				return;
 			ssize_t k = read(fd, buf, sizeof buf);
-			if (k > 0)
+			if (k > 0 && dst.size() + size_t(k) > max_output) {
+				r.too_much = true;
+				close(fd);
+				fd = -1;
+			} else if (k > 0)
 				dst.append(buf, size_t(k));
 			else if (k == 0 || (errno != EAGAIN && errno != EINTR)) {
 				close(fd);
@@ -503,20 +525,11 @@ Run run_case(const Case &c)
 	if (ferr >= 0)
 		close(ferr);
 
-	// Wait without reaping, so the process group id stays ours while we
-	// kill what the case left behind; then reap.
-	for (;;) {
-		siginfo_t si;
-		si.si_pid = 0;
-		int w = waitid(P_PID, pid_t(pid), &si, WEXITED | WNOWAIT | WNOHANG);
-		if (w < 0 && errno != EINTR)
-			break;
-		if (w == 0 && si.si_pid == pid)
-			break;
-		if (r.timed_out || now() > deadline) {
+	while (!shell_exited(pid)) {
+		if (!r.too_much && now() > deadline)
 			r.timed_out = true;
+		if (r.timed_out || r.too_much)
 			kill(-pid, SIGKILL);
-		}
 		usleep(1000);
 	}
 	kill(-pid, SIGKILL);
@@ -568,12 +581,18 @@ std::string escape(const std::string &s)
 	return o;
 }
 
+const size_t max_shown = 2000;
+
 // Renders a stream as table lines, so a failure shows exactly what to paste.
 std::vector<std::string> table_lines(const std::string &data, const std::string &prefix)
 {
 	std::vector<std::string> lines;
 	size_t pos = 0;
 	while (pos < data.size()) {
+		if (lines.size() == max_shown) {
+			lines.push_back("... (" + std::to_string(data.size() - pos) + " more bytes)");
+			break;
+		}
 		size_t nl = data.find('\n', pos);
 		if (nl == std::string::npos) {
 			lines.push_back(prefix + "\\ " + escape(data.substr(pos)));
@@ -594,7 +613,7 @@ std::vector<std::string> table_lines(const std::string &data, const std::string 
 // Line diff by longest common subsequence; '-' expected, '+' actual.
 void diff_lines(const std::vector<std::string> &a, const std::vector<std::string> &b, std::string &o)
 {
-	const size_t limit = 120;
+	const size_t limit = 200;
 	size_t shown = 0;
 	auto emit = [&](char tag, const std::string &l) {
 		if (shown++ < limit)
@@ -649,6 +668,8 @@ Result check(const Case &c)
 	} else {
 		if (r.timed_out)
 			o += "  timed out after " + std::to_string(int(opt.timeout)) + " s\n";
+		if (r.too_much)
+			o += "  stopped: more than " + std::to_string(max_output >> 20) + " MiB of output\n";
 		diff_stream("stdout", ">", c.out, r.out, o);
 		diff_stream("stderr", "2>", c.err, r.err, o);
 		if (!r.timed_out && r.status != c.status) {
@@ -818,8 +839,10 @@ int main(int argc, char **argv)
 		std::printf("errors in the case tables (see above)\n");
 		failed++;
 	}
-	if (!opt.filters.empty() && cases.empty())
+	if (!opt.filters.empty() && cases.empty()) {
 		std::printf("no case matches the filters\n");
+		failed++;
+	}
 	std::printf("%zu passed, %zu failed\n", passed, failed);
 	return failed ? 1 : 0;
 }

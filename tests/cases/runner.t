@@ -48,5 +48,9 @@ file sub/dir/f
 $ echo "$LC_ALL $TZ"
 > C UTC
 
+=== background children do not hold the case up
+$ sleep 30 & echo started
+> started
+
 echo 'a => b' => a => b
 true =>
