@@ -128,7 +128,7 @@ void assert_failed(const char *expr, const char *file, int line)
 
 // ---------------------------------------------------------------- allocation
 
-static VORN_NORETURN void alloc_failed(bool realloc_call, size_t size, const char *func,
+VORN_NORETURN static void alloc_failed(bool realloc_call, size_t size, const char *func,
 				       const char *obj, const char *file, int line)
 {
 	int e = errno;
