@@ -10,30 +10,9 @@
 
 #include "builtin.h"
 #include "format.h"
-#include "interpret.h"
 #include "../values/msg.h"
 
 #define WEAK __attribute__((weak))
-
-WEAK int exit_value;
-WEAK bool exit_requested;
-WEAK int current_rule;
-WEAK int current_line;
-WEAK const char *current_source;
-
-WEAK NODE **stack_bottom;
-WEAK NODE **stack_cursor;
-WEAK NODE **stack_limit;
-
-WEAK NODE **grow_stack()
-{
-	abort();
-}
-
-WEAK void pop_scalar_fatal(NODE *)
-{
-	abort();
-}
 
 WEAK double double_to_integer(double d)
 {
