@@ -13,6 +13,7 @@ VORN_NORETURN void exit_program(int status);
 extern NODE *BINMODE_node, *CONVFMT_node, *ERRNO_node, *FILENAME_node,
 	*FNR_node, *IGNORECASE_node, *LINT_node, *NF_node, *NR_node,
 	*OFMT_node, *OFS_node, *ORS_node, *PROCINFO_node, *TEXTDOMAIN_node;
+extern NODE *RSTART_node, *RLENGTH_node, *SUBSEP_node, *FS_node, *FPAT_node;
 
 // Runs the update hooks of NF, NR and FNR.
 void refresh_builtin_vars();
