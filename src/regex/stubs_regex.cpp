@@ -214,26 +214,6 @@ WEAK char casetable[256] = {
 };
 WEAK int IGNORECASE;
 
-// interp/interpret
-static NODE *stub_stack[1000];
-WEAK NODE **stack_bottom = stub_stack + 1;
-WEAK NODE **stack_cursor = stub_stack;
-WEAK NODE **stack_limit = stub_stack + 999;
-
-WEAK NODE **grow_stack()
-{
-	abort();
-}
-
-WEAK void pop_scalar_fatal(NODE *)
-{
-	report_fatal("attempt to use array `%s' in a scalar context", "?");
-}
-
-WEAK void interpreter_init()
-{
-}
-
 // values/array
 WEAK NODE *force_to_array(NODE *symbol, bool)
 {
