@@ -61,15 +61,14 @@ struct Restore : testing::Test {
 	}
 };
 
-// DISABLED_ until the value layer lands: the stubs in the tree cannot make strings.
-using DISABLED_RegexMode = Restore;
-using DISABLED_RegexEscape = Restore;
-using DISABLED_RegexSearch = Restore;
-using DISABLED_RegexDynamic = Restore;
+using RegexMode = Restore;
+using RegexEscape = Restore;
+using RegexSearch = Restore;
+using RegexDynamic = Restore;
 
 } // namespace
 
-TEST_F(DISABLED_RegexMode, SyntaxWords)
+TEST_F(RegexMode, SyntaxWords)
 {
 	struct { uint32_t flags; bool m_axb, m_brace_aa, m_brace_lit, m_star; } rows[] = {
 		{ 0, true, true, false, true },
@@ -93,14 +92,14 @@ TEST_F(DISABLED_RegexMode, SyntaxWords)
 	}
 }
 
-TEST_F(DISABLED_RegexMode, FlagNames)
+TEST_F(RegexMode, FlagNames)
 {
 	EXPECT_STREQ(regex_flags_to_string(0), "RE_SYNTAX_EMACS");
 	EXPECT_STREQ(regex_flags_to_string(0x80000 | 0x1), "RE_BACKSLASH_ESCAPE_IN_LISTS|RE_NO_ZEP_OPS");
 	EXPECT_STREQ(regex_flags_to_string(0x2000000), "RE_NO_SUB");
 }
 
-TEST_F(DISABLED_RegexMode, LibraryMessageAsItIs)
+TEST_F(RegexMode, LibraryMessageAsItIs)
 {
 	use_mode(0);
 	testing::internal::CaptureStderr();
@@ -111,7 +110,7 @@ TEST_F(DISABLED_RegexMode, LibraryMessageAsItIs)
 	EXPECT_NE(err.find("error: Unmatched ( or \\(: /(/"), std::string::npos) << err;
 }
 
-TEST_F(DISABLED_RegexMode, DynamicErrorIsFatal)
+TEST_F(RegexMode, DynamicErrorIsFatal)
 {
 	use_mode(0);
 	NODE *p = str("(");
@@ -120,7 +119,7 @@ TEST_F(DISABLED_RegexMode, DynamicErrorIsFatal)
 	unref(p);
 }
 
-TEST_F(DISABLED_RegexEscape, WordBoundary)
+TEST_F(RegexEscape, WordBoundary)
 {
 	use_mode(0);
 	EXPECT_EQ(search("\\yyes", "sayyes yes"), 7);
@@ -131,7 +130,7 @@ TEST_F(DISABLED_RegexEscape, WordBoundary)
 	EXPECT_EQ(search("\\yyes", "sayyes yes"), 2);
 }
 
-TEST_F(DISABLED_RegexEscape, PlainDigitsWarnOnce)
+TEST_F(RegexEscape, PlainDigitsWarnOnce)
 {
 	use_mode(0);
 	std::string err = compile_stderr("a\\8");
@@ -141,7 +140,7 @@ TEST_F(DISABLED_RegexEscape, PlainDigitsWarnOnce)
 	EXPECT_NE(compile_stderr("\\9").find("`\\9' treated as plain `9'"), std::string::npos);
 }
 
-TEST_F(DISABLED_RegexEscape, OctalBackreferencesAreBytes)
+TEST_F(RegexEscape, OctalBackreferencesAreBytes)
 {
 	use_mode(0);
 	EXPECT_TRUE(matches("(a)\\1", "a\001"));
@@ -150,7 +149,7 @@ TEST_F(DISABLED_RegexEscape, OctalBackreferencesAreBytes)
 	EXPECT_TRUE(matches("a\\tb", "a\tb"));
 }
 
-TEST_F(DISABLED_RegexEscape, UnknownEscapeWarnsOncePerByte)
+TEST_F(RegexEscape, UnknownEscapeWarnsOncePerByte)
 {
 	use_mode(0);
 	EXPECT_NE(compile_stderr("\\q").find("`\\q' is not a known regexp operator"), std::string::npos);
@@ -159,7 +158,7 @@ TEST_F(DISABLED_RegexEscape, UnknownEscapeWarnsOncePerByte)
 	EXPECT_TRUE(matches("\\q", "q"));
 }
 
-TEST_F(DISABLED_RegexEscape, TrailingBackslashIsLiteral)
+TEST_F(RegexEscape, TrailingBackslashIsLiteral)
 {
 	use_mode(0);
 	EXPECT_EQ(search("a\\", "xa\\"), 1);
@@ -167,7 +166,7 @@ TEST_F(DISABLED_RegexEscape, TrailingBackslashIsLiteral)
 	EXPECT_TRUE(matches("a\\\\", "a\\"));
 }
 
-TEST_F(DISABLED_RegexEscape, BracketComponentWarning)
+TEST_F(RegexEscape, BracketComponentWarning)
 {
 	use_mode(0);
 	EXPECT_EQ(compile_stderr("[[:digit:]]"), "");
@@ -179,7 +178,7 @@ TEST_F(DISABLED_RegexEscape, BracketComponentWarning)
 	EXPECT_TRUE(matches("[:digit:]", "d"));
 }
 
-TEST_F(DISABLED_RegexSearch, PositionsAndFlags)
+TEST_F(RegexSearch, PositionsAndFlags)
 {
 	use_mode(0);
 	NODE *p = str("b+");
@@ -210,14 +209,14 @@ TEST_F(DISABLED_RegexSearch, PositionsAndFlags)
 	regex_free(nullptr);
 }
 
-TEST_F(DISABLED_RegexSearch, BytesNotCharacters)
+TEST_F(RegexSearch, BytesNotCharacters)
 {
 	use_mode(0);
 	EXPECT_FALSE(matches("^.$", "\303\251"));
 	EXPECT_TRUE(matches("^..$", "\303\251"));
 }
 
-TEST_F(DISABLED_RegexSearch, CaseFoldedTwin)
+TEST_F(RegexSearch, CaseFoldedTwin)
 {
 	use_mode(0);
 	EXPECT_TRUE(matches("[[:lower:]]c", "ABC", true));
@@ -225,7 +224,7 @@ TEST_F(DISABLED_RegexSearch, CaseFoldedTwin)
 	EXPECT_TRUE(matches("b", "ABC", true));
 }
 
-TEST_F(DISABLED_RegexSearch, FixedTextAndMetaFlags)
+TEST_F(RegexSearch, FixedTextAndMetaFlags)
 {
 	use_mode(0);
 	NODE *p = str("ab");
@@ -247,7 +246,7 @@ TEST_F(DISABLED_RegexSearch, FixedTextAndMetaFlags)
 	unref(t);
 }
 
-TEST_F(DISABLED_RegexDynamic, CacheAndCounter)
+TEST_F(RegexDynamic, CacheAndCounter)
 {
 	use_mode(0);
 	NODE *re = make_regnode(Node_dynregex, str("a+"));
@@ -281,7 +280,7 @@ TEST_F(DISABLED_RegexDynamic, CacheAndCounter)
 	unref(t);
 }
 
-TEST_F(DISABLED_RegexDynamic, ConstantNode)
+TEST_F(RegexDynamic, ConstantNode)
 {
 	use_mode(0);
 	NODE *re = make_regnode(Node_regex, str("x"));

@@ -102,12 +102,9 @@ long index_of(const std::string &s, const std::string &t)
 	return v;
 }
 
-// DISABLED_ until the value layer lands: the stubs in the tree cannot make strings.
-using DISABLED_SubTest = SubTest;
-
 } // namespace
 
-TEST_F(DISABLED_SubTest, ReplacementEscapes)
+TEST_F(SubTest, ReplacementEscapes)
 {
 	// replacements written as their characters
 	struct { uint32_t mode; const char *repl, *want; } rows[] = {
@@ -132,7 +129,7 @@ TEST_F(DISABLED_SubTest, ReplacementEscapes)
 	}
 }
 
-TEST_F(DISABLED_SubTest, EmptyMatches)
+TEST_F(SubTest, EmptyMatches)
 {
 	struct { const char *re, *target, *want; long count; } rows[] = {
 		{ "", "abc", "-a-b-c-", 4 },
@@ -151,7 +148,7 @@ TEST_F(DISABLED_SubTest, EmptyMatches)
 	}
 }
 
-TEST_F(DISABLED_SubTest, NumberTarget)
+TEST_F(SubTest, NumberTarget)
 {
 	long n;
 	EXPECT_EQ(run_sub(false, "2", "x", make_number_node(123), &n), "1x3");
@@ -165,7 +162,7 @@ TEST_F(DISABLED_SubTest, NumberTarget)
 	unref(five);
 }
 
-TEST_F(DISABLED_SubTest, LiteralTarget)
+TEST_F(SubTest, LiteralTarget)
 {
 	NODE *rn = make_regnode(Node_regex, str("a"));
 	PUSH(rn);
@@ -177,7 +174,7 @@ TEST_F(DISABLED_SubTest, LiteralTarget)
 	free_regnode(rn);
 }
 
-TEST_F(DISABLED_SubTest, Gensub)
+TEST_F(SubTest, Gensub)
 {
 	EXPECT_EQ(gensub_text("(a)(b)", "\\2\\1", str("g"), str("abab")), "baba");
 	EXPECT_EQ(gensub_text("(a)(b)", "\\2\\1", make_number_node(2), str("abab")), "abba");
@@ -198,7 +195,7 @@ TEST_F(DISABLED_SubTest, Gensub)
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(DISABLED_SubTest, GensubKeepsUnmatchedTarget)
+TEST_F(SubTest, GensubKeepsUnmatchedTarget)
 {
 	NODE *target = make_number_node(42);
 	target->valref++;
@@ -215,7 +212,7 @@ TEST_F(DISABLED_SubTest, GensubKeepsUnmatchedTarget)
 	free_regnode(rn);
 }
 
-TEST_F(DISABLED_SubTest, Index)
+TEST_F(SubTest, Index)
 {
 	EXPECT_EQ(index_of("abc", ""), 1);
 	EXPECT_EQ(index_of("", "a"), 0);
