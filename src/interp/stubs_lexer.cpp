@@ -64,11 +64,6 @@ __attribute__((weak)) NODE *do_fflush(int)
 	fatal("do_fflush: not implemented");
 }
 
-__attribute__((weak)) NODE *do_index(int)
-{
-	fatal("do_index: not implemented");
-}
-
 __attribute__((weak)) NODE *do_int(int)
 {
 	fatal("do_int: not implemented");
@@ -92,11 +87,6 @@ __attribute__((weak)) NODE *do_log(int)
 __attribute__((weak)) NODE *do_lshift(int)
 {
 	fatal("do_lshift: not implemented");
-}
-
-__attribute__((weak)) NODE *do_match(int)
-{
-	fatal("do_match: not implemented");
 }
 
 __attribute__((weak)) NODE *do_mktime(int)
@@ -194,11 +184,6 @@ __attribute__((weak)) NODE *do_xor(int)
 	fatal("do_xor: not implemented");
 }
 
-__attribute__((weak)) NODE *do_sub(int)
-{
-	fatal("do_sub: not implemented");
-}
-
 __attribute__((weak)) double parse_nondecimal(const char *str, size_t len, char **end)
 {
 	double v = 0;
@@ -225,6 +210,3 @@ __attribute__((weak)) double parse_nondecimal(const char *str, size_t len, char 
 		*end = const_cast<char *>(str + i);
 	return v;
 }
-
-__attribute__((weak)) int current_line;
-__attribute__((weak)) const char *current_source;

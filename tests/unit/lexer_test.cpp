@@ -433,7 +433,7 @@ TEST(Keywords, Table)
 	option_flags = 0;
 
 	EXPECT_EQ(builtin_by_name("awk::substr"), do_substr);
-	EXPECT_EQ(builtin_by_name("gensub"), do_sub);
+	EXPECT_EQ(builtin_by_name("gensub"), static_cast<builtin_func_t>(do_sub));
 	EXPECT_EQ(builtin_by_name("getline"), nullptr);
 	EXPECT_EQ(builtin_by_name("print"), nullptr);
 	option_flags = OPT_BIGNUM;
