@@ -442,23 +442,29 @@ NODE *do_index(int nargs)
 
 // ---------------------------------------------------------------- indirect calls
 
-// The regexp argument of an indirect call as something do_sub, do_match
-// and the splitters take: a typed regexp as it is, any other value as a
-// temporary dynamic regexp node (which takes the value's reference).
-static NODE *indirect_regexp(NODE *arg)
+// The regexp argument of an indirect call as the regexp node do_sub,
+// do_match and the splitters take: a typed regexp gives its own node (the
+// value is held in *typed until the call is over), any other value a
+// temporary dynamic regexp node, which takes the value's reference.
+static NODE *indirect_regexp(NODE *arg, NODE **typed)
 {
-	if (arg->type == Node_val && (arg->flags & REGEX) != 0)
-		return arg;
+	if (arg->type == Node_val && (arg->flags & REGEX) != 0) {
+		*typed = arg;
+		return arg->typed_re;
+	}
+	*typed = nullptr;
 	NODE *s = force_string(arg);
 	if (s != arg)
 		DEREF(arg);
 	return make_regnode(Node_dynregex, s);
 }
 
-static void free_indirect_regexp(NODE *re)
+static void free_indirect_regexp(NODE *re, NODE *typed)
 {
-	if (re->type == Node_val)
+	if (typed != nullptr) {
+		DEREF(typed);
 		return;
+	}
 	regex_free(re->re_reg[0]);
 	regex_free(re->re_reg[1]);
 	unref(re->re_text);
@@ -476,7 +482,8 @@ NODE *call_sub_indirect(const char *name, int nargs)
 		if (nargs != 2)
 			fatal("%s: can be called indirectly only with two arguments", name);
 		NODE *repl = POP_STRING();
-		NODE *re = indirect_regexp(POP_SCALAR());
+		NODE *typed;
+		NODE *re = indirect_regexp(POP_SCALAR(), &typed);
 		PUSH(re);
 		PUSH(repl);
 		var_hook_t assign = nullptr;
@@ -484,7 +491,7 @@ NODE *call_sub_indirect(const char *name, int nargs)
 		NODE *result = do_sub(3, flags);
 		if (assign != nullptr)
 			assign();
-		free_indirect_regexp(re);
+		free_indirect_regexp(re, typed);
 		return result;
 	}
 
@@ -493,13 +500,14 @@ NODE *call_sub_indirect(const char *name, int nargs)
 	NODE *target = nargs >= 4 ? POP_SCALAR() : dupnode(*field_reference(0, nullptr));
 	NODE *how = POP_SCALAR();
 	NODE *repl = POP_STRING();
-	NODE *re = indirect_regexp(POP_SCALAR());
+	NODE *typed;
+	NODE *re = indirect_regexp(POP_SCALAR(), &typed);
 	PUSH(re);
 	PUSH(repl);
 	PUSH(how);
 	PUSH(target);
 	NODE *result = do_sub(4, GENSUB);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }
 
@@ -508,12 +516,13 @@ NODE *call_match_indirect(int nargs)
 	if (nargs < 2)
 		fatal("indirect call to %s requires at least two arguments", "match");
 	NODE *array = nargs >= 3 ? POP() : nullptr;
-	NODE *re = indirect_regexp(POP_SCALAR());
+	NODE *typed;
+	NODE *re = indirect_regexp(POP_SCALAR(), &typed);
 	PUSH(re);
 	if (array != nullptr)
 		PUSH(array);
 	NODE *result = do_match(nargs);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }
 
@@ -524,8 +533,9 @@ NODE *call_split_indirect(const char *name, int nargs)
 	const bool is_split = name[0] == 's';
 	NODE *seps = nargs >= 4 ? POP() : nullptr;
 	NODE *re;
+	NODE *typed = nullptr;
 	if (nargs >= 3) {
-		re = indirect_regexp(POP_SCALAR());
+		re = indirect_regexp(POP_SCALAR(), &typed);
 	} else {
 		NODE *src = is_split ? FS_node->value : FPAT_node->value;
 		re = make_regnode(Node_dynregex, dupnode(src));
@@ -537,6 +547,6 @@ NODE *call_split_indirect(const char *name, int nargs)
 	if (seps != nullptr)
 		PUSH(seps);
 	NODE *result = is_split ? do_split(nargs) : do_patsplit(nargs);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }

@@ -274,8 +274,10 @@ compiled_regex *re_update(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
 
-	if ((t->flags & REGEX) != 0)
+	if (t->type == Node_val) {
+		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
+	}
 	if ((t->re_flags & CONSTANT) != 0) {
 		vorn_assert(t->type == Node_regex);
 		return t->re_reg[ic];
