@@ -46,7 +46,6 @@ WEAK void do_delete_loop(NODE *, NODE **) { MISSING("do_delete_loop"); }
 WEAK NODE **assoc_list(NODE *, const char *, sort_context) { MISSING("assoc_list"); }
 WEAK NODE *new_array_node() { MISSING("new_array_node"); }
 WEAK NODE *lookup_name(const char *) { MISSING("lookup_name"); }
-WEAK builtin_func_t builtin_by_name(const char *) { MISSING("builtin_by_name"); }
 
 // ---------------------------------------------------------------- built-ins, output, regexps
 WEAK void do_print(int, int) { MISSING("do_print"); }
