@@ -19,4 +19,14 @@ void set_NF();
 void set_procinfo_string(const char *key, const char *value);
 void set_procinfo_number(const char *key, AWKNUM value);
 
+// Start-up, after the built-in variables exist: $0 empty, the FS the first
+// record splits by.
+void init_fields();
+// Assign hooks of FS, FIELDWIDTHS and FPAT.
+void set_FS();
+void set_FIELDWIDTHS();
+void set_FPAT();
+// "FS", "FIELDWIDTHS", "FPAT", or "API" while an input parser gives fields.
+const char *current_field_split_name();
+
 #endif

@@ -68,4 +68,10 @@ extern int64_t FNR;
 // Assign hook of RS; also run when IGNORECASE changes.
 void set_RS();
 
+// Assign hooks of NR and FNR.
+void set_NR();
+void set_FNR();
+// Start-up after the parse: read time-outs and the socket layer.
+void init_io_settings();
+
 #endif
