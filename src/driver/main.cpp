@@ -19,6 +19,7 @@
 
 #include "main.h"
 #include "../bignum/mpfr.h"
+#include "../ext/ext.h"
 #include "../ext/vornapi.h"
 #include "../front/codegen.h"
 #include "../front/keywords.h"

@@ -62,6 +62,9 @@ void reset_lexer();
 // own errors through it.
 void yyerror(const char *fmt, ...) VORN_PRINTF(1, 2);
 
+// One --gen-pot template entry (owned by the dump component).
+void write_pot_entry(const char *text, size_t len);
+
 // Fixed ASCII classes: never the C library's under a user locale.
 extern const unsigned char lex_class[256];
 enum { LC_LETTER = 1, LC_DIGIT = 2, LC_UNDER = 4, LC_XDIGIT = 8, LC_SPACE = 16 };
