@@ -83,6 +83,22 @@ static inline void replace_top_number(NODE *t1, AWKNUM x)
 	DEREF(t1);
 }
 
+// compare_scalars, with two plain numbers compared on the spot.
+static inline int compare_top(int kind)
+{
+	NODE *t2 = TOP();
+	NODE *t1 = PEEK(1);
+	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
+	    && t1->type == Node_val && t2->type == Node_val) {
+		int r = compare_numbers(t1, t2);
+		DECR_SP(1);
+		DEREF(t1);
+		DEREF(t2);
+		return r;
+	}
+	return compare_scalars(kind);
+}
+
 // An integer from a value, by truncation (big numbers by their own means).
 static long value_to_long(NODE *n)
 {
@@ -631,22 +647,22 @@ static int interpret(INSTRUCTION *pc)
 		// ---------------------------------------------------- comparisons
 
 		case Op_equal:
-			REPLACE(push_bool(compare_scalars(0) == 0));
+			REPLACE(push_bool(compare_top(0) == 0));
 			break;
 		case Op_notequal:
-			REPLACE(push_bool(compare_scalars(0) != 0));
+			REPLACE(push_bool(compare_top(0) != 0));
 			break;
 		case Op_less:
-			REPLACE(push_bool(compare_scalars(1) < 0));
+			REPLACE(push_bool(compare_top(1) < 0));
 			break;
 		case Op_greater:
-			REPLACE(push_bool(compare_scalars(1) > 0));
+			REPLACE(push_bool(compare_top(1) > 0));
 			break;
 		case Op_leq:
-			REPLACE(push_bool(compare_scalars(1) <= 0));
+			REPLACE(push_bool(compare_top(1) <= 0));
 			break;
 		case Op_geq:
-			REPLACE(push_bool(compare_scalars(1) >= 0));
+			REPLACE(push_bool(compare_top(1) >= 0));
 			break;
 
 		case Op_not:
