@@ -17,6 +17,17 @@
 
 // A regexp operand popped from the stack: typed regexp values carry a
 // reference of their own, regexp nodes belong to their instruction.
+// The top value as a string; the popped value is released when forcing
+// made a new one.
+static NODE *pop_string()
+{
+	NODE *v = POP_SCALAR();
+	NODE *s = force_string(v);
+	if (s != v)
+		DEREF(v);
+	return s;
+}
+
 static void release_regexp_operand(NODE *re)
 {
 	if (re->type == Node_val)
@@ -165,14 +176,12 @@ NODE *do_sub(int nargs, unsigned int flags)
 	compiled_regex *rp = re_update(PEEK(nargs - 1));
 
 	NODE *target;
-	NODE *target_orig = nullptr;
 	NODE **lhs = nullptr;
 	long how_many = 1;
 	bool every = global_wanted;
 
 	if (is_gensub) {
-		target_orig = POP_SCALAR();
-		target = force_string(target_orig);
+		target = pop_string();
 		NODE *how = POP_SCALAR();
 		fixtype(how);
 		if ((how->flags & (STRING | STRCUR)) != 0 && how->stlen > 0
@@ -195,8 +204,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		}
 		DEREF(how);
 	} else if (literal) {
-		target_orig = POP_SCALAR();
-		target = force_string(target_orig);
+		target = pop_string();
 	} else {
 		lhs = POP_ADDRESS();
 		if ((*lhs)->type == Node_var_array)
@@ -204,8 +212,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		target = force_string(*lhs);
 	}
 
-	NODE *repl_orig = POP_SCALAR();
-	NODE *repl = force_string(repl_orig);
+	NODE *repl = pop_string();
 	release_regexp_operand(POP());
 
 	char *text = target->stptr;
@@ -270,28 +277,18 @@ NODE *do_sub(int nargs, unsigned int flags)
 		result_len = out.used;
 	}
 
-	if (repl != repl_orig)
-		DEREF(repl);
-	DEREF(repl_orig);
+	DEREF(repl);
 
 	if (is_gensub) {
 		if (count > 0) {
-			if (target != target_orig)
-				DEREF(target);
-			DEREF(target_orig);
+			DEREF(target);
 			return make_str_node(result, result_len, TEXT_ADOPTED);
 		}
 		free(result);
-		if (target != target_orig) {
-			DEREF(target_orig);
-			return target;
-		}
-		return target_orig;
+		return target;
 	}
 	if (literal) {
-		if (target != target_orig)
-			DEREF(target);
-		DEREF(target_orig);
+		DEREF(target);
 		free(result);
 		return make_number_node(count);
 	}
@@ -339,8 +336,7 @@ NODE *do_match(int nargs)
 
 	compiled_regex *rp = re_update(TOP());
 	release_regexp_operand(POP());
-	NODE *target_orig = POP_SCALAR();
-	NODE *target = force_string(target_orig);
+	NODE *target = pop_string();
 
 	long rstart = regex_search(rp, target->stptr, 0, target->stlen, RE_NEED_START);
 	long rlength;
@@ -379,9 +375,7 @@ NODE *do_match(int nargs)
 		rlength = -1;
 	}
 
-	if (target != target_orig)
-		DEREF(target);
-	DEREF(target_orig);
+	DEREF(target);
 	set_builtin_number(RSTART_node, rstart);
 	set_builtin_number(RLENGTH_node, rlength);
 	return make_number_node(rstart);
@@ -453,10 +447,7 @@ static NODE *indirect_regexp(NODE *arg, NODE **typed)
 		return arg->typed_re;
 	}
 	*typed = nullptr;
-	NODE *s = force_string(arg);
-	if (s != arg)
-		DEREF(arg);
-	return make_regnode(Node_dynregex, s);
+	return make_regnode(Node_dynregex, arg);
 }
 
 static void free_indirect_regexp(NODE *re, NODE *typed)
@@ -481,9 +472,9 @@ NODE *call_sub_indirect(const char *name, int nargs)
 	if (flags != GENSUB) {
 		if (nargs != 2)
 			fatal("%s: can be called indirectly only with two arguments", name);
-		NODE *repl = POP_STRING();
+		NODE *repl = pop_string();
 		NODE *typed;
-		NODE *re = indirect_regexp(POP_SCALAR(), &typed);
+		NODE *re = indirect_regexp(pop_string(), &typed);
 		PUSH(re);
 		PUSH(repl);
 		var_hook_t assign = nullptr;
@@ -499,9 +490,9 @@ NODE *call_sub_indirect(const char *name, int nargs)
 		fatal("indirect call to %s requires at least three arguments", name);
 	NODE *target = nargs >= 4 ? POP_SCALAR() : dupnode(*field_reference(0, nullptr));
 	NODE *how = POP_SCALAR();
-	NODE *repl = POP_STRING();
+	NODE *repl = pop_string();
 	NODE *typed;
-	NODE *re = indirect_regexp(POP_SCALAR(), &typed);
+	NODE *re = indirect_regexp(pop_string(), &typed);
 	PUSH(re);
 	PUSH(repl);
 	PUSH(how);
@@ -517,7 +508,7 @@ NODE *call_match_indirect(int nargs)
 		fatal("indirect call to %s requires at least two arguments", "match");
 	NODE *array = nargs >= 3 ? POP() : nullptr;
 	NODE *typed;
-	NODE *re = indirect_regexp(POP_SCALAR(), &typed);
+	NODE *re = indirect_regexp(pop_string(), &typed);
 	PUSH(re);
 	if (array != nullptr)
 		PUSH(array);
@@ -535,7 +526,7 @@ NODE *call_split_indirect(const char *name, int nargs)
 	NODE *re;
 	NODE *typed = nullptr;
 	if (nargs >= 3) {
-		re = indirect_regexp(POP_SCALAR(), &typed);
+		re = indirect_regexp(pop_string(), &typed);
 	} else {
 		NODE *src = is_split ? FS_node->value : FPAT_node->value;
 		re = make_regnode(Node_dynregex, dupnode(src));
