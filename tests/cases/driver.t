@@ -84,3 +84,8 @@ $ vorn -C > out; echo $?; head -n 1 out; grep -c . out
 > 0
 > Copyright (C) the vorn developers.
 > 5
+
+=== --nostalgia aborts at once
+$ vorn --nostalgia 'BEGIN { print "ran" }' 2>err; echo $?; head -n 1 err
+> 134
+> awk: bailing out near line 1
