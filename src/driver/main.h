@@ -17,4 +17,8 @@ extern NODE *BINMODE_node, *CONVFMT_node, *ERRNO_node, *FILENAME_node,
 // The numeric and monetary conventions of the user's locale, taken at start.
 extern struct lconv saved_locale_conventions;
 
+// Set by -N/--use-lc-numeric and POSIX mode: the run uses the locale's
+// numeric conventions.
+extern int use_locale_numeric;
+
 #endif
