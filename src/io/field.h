@@ -19,4 +19,10 @@ void set_NF();
 void set_procinfo_string(const char *key, const char *value);
 void set_procinfo_number(const char *key, AWKNUM value);
 
+// The field array: index 0 is $0.
+extern NODE **fields_arr;
+// Assign hooks handed out by field_reference: $0 was assigned, a field was.
+void reset_record();
+void invalidate_field0();
+
 #endif
