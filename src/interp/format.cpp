@@ -500,7 +500,8 @@ void convert_char(obuf &o, const spec &sp, NODE *arg)
 
 void convert_string(obuf &o, const spec &sp, NODE *arg)
 {
-	if ((arg->flags & STRCUR) == 0 && being_converted(arg)) {
+	bool text_ok = (arg->flags & STRCUR) != 0 && (arg->stfmt == -1 || arg->stfmt == CONVFMTidx);
+	if (!text_ok && being_converted(arg)) {
 		// CONVFMT holds a %s: render the number the default way
 		char tmp[64];
 		int r = snprintf(tmp, sizeof tmp, "%.6g", arg->number);
@@ -712,11 +713,11 @@ void format_into(format_state &st)
 			case '%':
 				if (do_lint()) {
 					if (sp.fw != 0 && sp.have_prec)
-						lintwarn("field width and precision are ignored for `%%%%' specifier");
+						lintwarn("field width and precision are ignored for `%%' specifier");
 					else if (sp.fw != 0)
-						lintwarn("field width is ignored for `%%%%' specifier");
+						lintwarn("field width is ignored for `%%' specifier");
 					else if (sp.have_prec)
-						lintwarn("precision is ignored for `%%%%' specifier");
+						lintwarn("precision is ignored for `%%' specifier");
 				}
 				obuf_add(o, "%", 1);
 				goto complete;
