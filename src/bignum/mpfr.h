@@ -25,4 +25,7 @@ NODE *do_mp_xor(int nargs);
 // The ROUNDMODE letter in force ('N' at start).
 extern int32_t mp_round_letter;
 
+// Refreshes NR or FNR from the native counter and its big carry.
+void mpg_load_counter(NODE *var);
+
 #endif
