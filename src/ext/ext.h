@@ -7,5 +7,11 @@
 
 // Called at the end of the run; nothing can be loaded here, so little to do.
 void unload_extensions();
+// -l and @load; this platform refuses every library (fatal).
+void load_extension(const char *library);
+// --version: each registered extension version text on its own line.
+void list_extension_versions();
+// The end of the process: exit callbacks newest first, with the status.
+void run_exit_callbacks(int status);
 
 #endif

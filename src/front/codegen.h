@@ -187,4 +187,12 @@ INSTRUCTION *build_for_loop(INSTRUCTION *forp, INSTRUCTION *init, INSTRUCTION *c
 void func_use(const char *name, int how);
 inline void note_function_use(const char *name) { func_use(name, 2); }
 
+// ---------------------------------------------------------------- after the parse
+// Lint: parameters and globals that shadow functions (once per process).
+void shadow_funcs();
+// Every function in name order through the pretty-printer (-o, -p).
+void print_functions();
+// --dump-variables; "-" is standard output.
+void write_variable_dump(const char *file);
+
 #endif

@@ -54,13 +54,18 @@ NODE **grow_stack()
 	return stack_cursor;
 }
 
+// What this file allocated; the parser may size the array itself.
+static long args_capacity = 0;
+
 void grow_args_array(long n)
 {
-	if (n <= max_args && args_array != nullptr)
+	if (n > max_args)
+		max_args = n;
+	if (n <= args_capacity && args_array != nullptr)
 		return;
 	args_array = static_cast<NODE **>(erealloc(args_array, (n + 2) * sizeof(NODE *),
 	                                           "grow_args_array", "args_array"));
-	max_args = n;
+	args_capacity = n;
 }
 
 // ---------------------------------------------------------------- set-up

@@ -83,6 +83,22 @@ static inline void replace_top_number(NODE *t1, AWKNUM x)
 	DEREF(t1);
 }
 
+// compare_scalars, with two plain numbers compared on the spot.
+static inline int compare_top(int kind)
+{
+	NODE *t2 = TOP();
+	NODE *t1 = PEEK(1);
+	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
+	    && t1->type == Node_val && t2->type == Node_val) {
+		int r = compare_numbers(t1, t2);
+		DECR_SP(1);
+		DEREF(t1);
+		DEREF(t2);
+		return r;
+	}
+	return compare_scalars(kind);
+}
+
 // An integer from a value, by truncation (big numbers by their own means).
 static long value_to_long(NODE *n)
 {
@@ -596,56 +612,57 @@ static int interpret(INSTRUCTION *pc)
 
 		case Op_preincrement:
 		case Op_predecrement:
-			x2 = pc->opcode == Op_preincrement ? 1.0 : -1.0;
-			lhs = TOP_ADDRESS();
-			t1 = *lhs;
-			x = force_number(t1)->number;
-			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-				t1->number = x + x2;
-			} else {
-				*lhs = make_number_node(x + x2);
-				DEREF(t1);
-			}
-			r = *lhs;
-			r->valref++;
-			REPLACE(r);
-			break;
-
 		case Op_postincrement:
-		case Op_postdecrement:
-			x2 = pc->opcode == Op_postincrement ? 1.0 : -1.0;
+		case Op_postdecrement: {
+			bool post = pc->opcode == Op_postincrement || pc->opcode == Op_postdecrement;
+			x2 = (pc->opcode == Op_preincrement || pc->opcode == Op_postincrement) ? 1.0 : -1.0;
 			lhs = TOP_ADDRESS();
 			t1 = *lhs;
 			x = force_number(t1)->number;
-			r = make_number_node(x);
+			// A statement `i++` throws its value away: the plain loop skips
+			// making it and the pop after it.
+			bool dropped = false;
+			if constexpr (!Hooked)
+				dropped = ni->opcode == Op_pop;
+			r = (post && !dropped) ? make_number_node(x) : nullptr;
 			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
 				t1->number = x + x2;
 			} else {
 				*lhs = make_number_node(x + x2);
 				DEREF(t1);
 			}
+			if (dropped) {
+				DECR_SP(1);
+				ni = ni->nexti;
+				break;
+			}
+			if (!post) {
+				r = *lhs;
+				r->valref++;
+			}
 			REPLACE(r);
 			break;
+		}
 
 		// ---------------------------------------------------- comparisons
 
 		case Op_equal:
-			REPLACE(push_bool(compare_scalars(0) == 0));
+			REPLACE(push_bool(compare_top(0) == 0));
 			break;
 		case Op_notequal:
-			REPLACE(push_bool(compare_scalars(0) != 0));
+			REPLACE(push_bool(compare_top(0) != 0));
 			break;
 		case Op_less:
-			REPLACE(push_bool(compare_scalars(1) < 0));
+			REPLACE(push_bool(compare_top(1) < 0));
 			break;
 		case Op_greater:
-			REPLACE(push_bool(compare_scalars(1) > 0));
+			REPLACE(push_bool(compare_top(1) > 0));
 			break;
 		case Op_leq:
-			REPLACE(push_bool(compare_scalars(1) <= 0));
+			REPLACE(push_bool(compare_top(1) <= 0));
 			break;
 		case Op_geq:
-			REPLACE(push_bool(compare_scalars(1) >= 0));
+			REPLACE(push_bool(compare_top(1) >= 0));
 			break;
 
 		case Op_not:
@@ -830,7 +847,9 @@ static int interpret(INSTRUCTION *pc)
 			break;
 
 		case Op_store_sub:
-			t1 = force_to_array(pc->memory(), true);
+			t1 = pc->memory();
+			if (t1->type != Node_var_array)
+				t1 = force_to_array(t1, true);
 			t2 = pop_subscript(pc->expr_count());
 			lhs = element_lvalue(t1, t2);
 			unref(*lhs);
@@ -1229,10 +1248,12 @@ static int interpret(INSTRUCTION *pc)
 
 int r_interpret(INSTRUCTION *code)
 {
+	grow_args_array(max_args);
 	return interpret<false>(code);
 }
 
 int h_interpret(INSTRUCTION *code)
 {
+	grow_args_array(max_args);
 	return interpret<true>(code);
 }

@@ -17,6 +17,17 @@
 
 // A regexp operand popped from the stack: typed regexp values carry a
 // reference of their own, regexp nodes belong to their instruction.
+// The top value as a string; the popped value is released when forcing
+// made a new one.
+static NODE *pop_string()
+{
+	NODE *v = POP_SCALAR();
+	NODE *s = force_string(v);
+	if (s != v)
+		DEREF(v);
+	return s;
+}
+
 static void release_regexp_operand(NODE *re)
 {
 	if (re->type == Node_val)
@@ -165,14 +176,12 @@ NODE *do_sub(int nargs, unsigned int flags)
 	compiled_regex *rp = re_update(PEEK(nargs - 1));
 
 	NODE *target;
-	NODE *target_orig = nullptr;
 	NODE **lhs = nullptr;
 	long how_many = 1;
 	bool every = global_wanted;
 
 	if (is_gensub) {
-		target_orig = POP_SCALAR();
-		target = force_string(target_orig);
+		target = pop_string();
 		NODE *how = POP_SCALAR();
 		fixtype(how);
 		if ((how->flags & (STRING | STRCUR)) != 0 && how->stlen > 0
@@ -195,8 +204,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		}
 		DEREF(how);
 	} else if (literal) {
-		target_orig = POP_SCALAR();
-		target = force_string(target_orig);
+		target = pop_string();
 	} else {
 		lhs = POP_ADDRESS();
 		if ((*lhs)->type == Node_var_array)
@@ -204,8 +212,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		target = force_string(*lhs);
 	}
 
-	NODE *repl_orig = POP_SCALAR();
-	NODE *repl = force_string(repl_orig);
+	NODE *repl = pop_string();
 	release_regexp_operand(POP());
 
 	char *text = target->stptr;
@@ -270,28 +277,18 @@ NODE *do_sub(int nargs, unsigned int flags)
 		result_len = out.used;
 	}
 
-	if (repl != repl_orig)
-		DEREF(repl);
-	DEREF(repl_orig);
+	DEREF(repl);
 
 	if (is_gensub) {
 		if (count > 0) {
-			if (target != target_orig)
-				DEREF(target);
-			DEREF(target_orig);
+			DEREF(target);
 			return make_str_node(result, result_len, TEXT_ADOPTED);
 		}
 		free(result);
-		if (target != target_orig) {
-			DEREF(target_orig);
-			return target;
-		}
-		return target_orig;
+		return target;
 	}
 	if (literal) {
-		if (target != target_orig)
-			DEREF(target);
-		DEREF(target_orig);
+		DEREF(target);
 		free(result);
 		return make_number_node(count);
 	}
@@ -339,8 +336,7 @@ NODE *do_match(int nargs)
 
 	compiled_regex *rp = re_update(TOP());
 	release_regexp_operand(POP());
-	NODE *target_orig = POP_SCALAR();
-	NODE *target = force_string(target_orig);
+	NODE *target = pop_string();
 
 	long rstart = regex_search(rp, target->stptr, 0, target->stlen, RE_NEED_START);
 	long rlength;
@@ -379,9 +375,7 @@ NODE *do_match(int nargs)
 		rlength = -1;
 	}
 
-	if (target != target_orig)
-		DEREF(target);
-	DEREF(target_orig);
+	DEREF(target);
 	set_builtin_number(RSTART_node, rstart);
 	set_builtin_number(RLENGTH_node, rlength);
 	return make_number_node(rstart);
@@ -442,23 +436,28 @@ NODE *do_index(int nargs)
 
 // ---------------------------------------------------------------- indirect calls
 
-// The regexp argument of an indirect call as something do_sub, do_match
-// and the splitters take: a typed regexp as it is, any other value as a
-// temporary dynamic regexp node (which takes the value's reference).
-static NODE *indirect_regexp(NODE *arg)
+// The regexp argument of an indirect call as the regexp node do_sub,
+// do_match and the splitters take: a typed regexp gives its own node (the
+// value is held in *typed until the call is over), any other value a
+// temporary dynamic regexp node, which takes the value's reference.
+static NODE *indirect_regexp(NODE *arg, NODE **typed)
 {
-	if (arg->type == Node_val && (arg->flags & REGEX) != 0)
-		return arg;
-	NODE *s = force_string(arg);
-	if (s != arg)
-		DEREF(arg);
-	return make_regnode(Node_dynregex, s);
+	if (arg->type == Node_val && (arg->flags & REGEX) != 0) {
+		*typed = arg;
+		return arg->typed_re;
+	}
+	*typed = nullptr;
+	NODE *re = make_regnode(Node_dynregex, arg);
+	re->re_exp = arg;
+	return re;
 }
 
-static void free_indirect_regexp(NODE *re)
+static void free_indirect_regexp(NODE *re, NODE *typed)
 {
-	if (re->type == Node_val)
+	if (typed != nullptr) {
+		DEREF(typed);
 		return;
+	}
 	regex_free(re->re_reg[0]);
 	regex_free(re->re_reg[1]);
 	unref(re->re_text);
@@ -475,8 +474,9 @@ NODE *call_sub_indirect(const char *name, int nargs)
 	if (flags != GENSUB) {
 		if (nargs != 2)
 			fatal("%s: can be called indirectly only with two arguments", name);
-		NODE *repl = POP_STRING();
-		NODE *re = indirect_regexp(POP_SCALAR());
+		NODE *repl = pop_string();
+		NODE *typed;
+		NODE *re = indirect_regexp(pop_string(), &typed);
 		PUSH(re);
 		PUSH(repl);
 		var_hook_t assign = nullptr;
@@ -484,7 +484,7 @@ NODE *call_sub_indirect(const char *name, int nargs)
 		NODE *result = do_sub(3, flags);
 		if (assign != nullptr)
 			assign();
-		free_indirect_regexp(re);
+		free_indirect_regexp(re, typed);
 		return result;
 	}
 
@@ -492,14 +492,15 @@ NODE *call_sub_indirect(const char *name, int nargs)
 		fatal("indirect call to %s requires at least three arguments", name);
 	NODE *target = nargs >= 4 ? POP_SCALAR() : dupnode(*field_reference(0, nullptr));
 	NODE *how = POP_SCALAR();
-	NODE *repl = POP_STRING();
-	NODE *re = indirect_regexp(POP_SCALAR());
+	NODE *repl = pop_string();
+	NODE *typed;
+	NODE *re = indirect_regexp(pop_string(), &typed);
 	PUSH(re);
 	PUSH(repl);
 	PUSH(how);
 	PUSH(target);
 	NODE *result = do_sub(4, GENSUB);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }
 
@@ -508,12 +509,13 @@ NODE *call_match_indirect(int nargs)
 	if (nargs < 2)
 		fatal("indirect call to %s requires at least two arguments", "match");
 	NODE *array = nargs >= 3 ? POP() : nullptr;
-	NODE *re = indirect_regexp(POP_SCALAR());
+	NODE *typed;
+	NODE *re = indirect_regexp(pop_string(), &typed);
 	PUSH(re);
 	if (array != nullptr)
 		PUSH(array);
 	NODE *result = do_match(nargs);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }
 
@@ -524,11 +526,13 @@ NODE *call_split_indirect(const char *name, int nargs)
 	const bool is_split = name[0] == 's';
 	NODE *seps = nargs >= 4 ? POP() : nullptr;
 	NODE *re;
+	NODE *typed = nullptr;
 	if (nargs >= 3) {
-		re = indirect_regexp(POP_SCALAR());
+		re = indirect_regexp(pop_string(), &typed);
 	} else {
 		NODE *src = is_split ? FS_node->value : FPAT_node->value;
-		re = make_regnode(Node_dynregex, dupnode(src));
+		re = make_regnode(Node_dynregex, nullptr);
+		re->re_exp = dupnode(src);
 		if (is_split)
 			re->re_flags |= FS_SEPARATOR;
 		nargs = 3;
@@ -537,6 +541,6 @@ NODE *call_split_indirect(const char *name, int nargs)
 	if (seps != nullptr)
 		PUSH(seps);
 	NODE *result = is_split ? do_split(nargs) : do_patsplit(nargs);
-	free_indirect_regexp(re);
+	free_indirect_regexp(re, typed);
 	return result;
 }

@@ -24,5 +24,14 @@ extern NODE **fields_arr;
 // Assign hooks handed out by field_reference: $0 was assigned, a field was.
 void reset_record();
 void invalidate_field0();
+// Start-up, after the built-in variables exist: $0 empty, the FS the first
+// record splits by.
+void init_fields();
+// Assign hooks of FS, FIELDWIDTHS and FPAT.
+void set_FS();
+void set_FIELDWIDTHS();
+void set_FPAT();
+// "FS", "FIELDWIDTHS", "FPAT", or "API" while an input parser gives fields.
+const char *current_field_split_name();
 
 #endif

@@ -88,4 +88,10 @@ int close_all_io(bool *stdio_problem, bool *got_EPIPE);
 // Assign hook of RS; also run when IGNORECASE changes.
 void set_RS();
 
+// Assign hooks of NR and FNR.
+void set_NR();
+void set_FNR();
+// Start-up after the parse: read time-outs and the socket layer.
+void init_io_settings();
+
 #endif

@@ -274,8 +274,10 @@ compiled_regex *re_update(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
 
-	if ((t->flags & REGEX) != 0)
+	if (t->type == Node_val) {
+		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
+	}
 	if ((t->re_flags & CONSTANT) != 0) {
 		vorn_assert(t->type == Node_regex);
 		return t->re_reg[ic];
@@ -284,15 +286,18 @@ compiled_regex *re_update(NODE *t)
 	// Dynamic: the cache holds while the text is the same bytes. Each case
 	// variant is compiled on first use only.
 	NODE *t1 = force_string(t->re_exp);
+	const bool fresh = t1 != t->re_exp; // a new text for a non-finite number
 	NODE *rt = t->re_text;
 	if (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0) {
+		if (fresh)
+			DEREF(t1);
 		if (t->re_reg[ic] == nullptr)
 			t->re_reg[ic] = make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 		return t->re_reg[ic];
 	}
 
 	unref(t->re_text);
-	t->re_text = dupnode(t1);
+	t->re_text = fresh ? t1 : dupnode(t1);
 	regex_free(t->re_reg[0]);
 	regex_free(t->re_reg[1]);
 	t->re_reg[0] = t->re_reg[1] = nullptr;

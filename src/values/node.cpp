@@ -526,8 +526,12 @@ static NODE *format_val(const char *format, int index, NODE *n)
 	double ival = double_to_integer(val);
 
 	if (ival != val) {
-		size_t len = (index >= 0 && index < fmt_num) ? fmt_list[index]->stlen : strlen(format);
-		adopt_engine_text(n, format, len, index);
+		if (index >= 0 && index < fmt_num) {
+			adopt_engine_text(n, format, fmt_list[index]->stlen, index);
+		} else {
+			// a format not in fmt_list yet: never taken as current later
+			adopt_engine_text(n, format, strlen(format), -2);
+		}
 	} else if (ival <= -2147483648.0 || ival >= 2147483647.0) {
 		adopt_engine_text(n, "%.0f", 4, -1);
 	} else {
