@@ -738,10 +738,11 @@ static int lex_token()
 	if (last_token == END_OF_SOURCE)
 		return 0;
 	int c = next_source_char(!want_regexp);
-	if (c == END_ALL)
-		return 0;
-	if (c == END_SRC)
-		return end_of_source_newline();
+	if (c == END_ALL || c == END_SRC) {
+		// no token text: a syntax error here is reported at the end of file
+		lexeme = nullptr;
+		return c == END_ALL ? 0 : end_of_source_newline();
+	}
 	unread_char(c);
 
 	lexeme = lexptr;
@@ -757,10 +758,10 @@ retry:
 	thisline = nullptr;
 	tok = tokstart;
 
-	if (c == END_SRC)
-		return end_of_source_newline();
-	if (c == END_ALL)
-		return 0;
+	if (c == END_ALL || c == END_SRC) {
+		lexeme = nullptr;
+		return c == END_ALL ? 0 : end_of_source_newline();
+	}
 
 	switch (c) {
 	case '\n':

@@ -14,7 +14,9 @@ extern char *tokend;
 extern char *lexptr;        // scan position
 extern char *lexend;        // scan end
 extern char *lexptr_begin;  // buffer start
-extern char *lexeme;        // start of the current token (syntax-error report)
+// Start of the current token, for the syntax-error report; none at the end
+// of a source. The token is a newline when *lexeme is '\n'.
+extern char *lexeme;
 extern char *thisline;      // start of the current line, none until needed
 
 extern bool end_of_source;

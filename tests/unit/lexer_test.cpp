@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,7 @@ bool is_operand_end(int t)
 }
 
 source_entry ring;
+void (*on_name)(const char *name);
 
 void start(uint32_t opts)
 {
@@ -120,10 +122,20 @@ std::string run()
 		} else if (t == OUTPUT_REDIRECT || t == NEWLINE || t == ';') {
 			in_print = false;
 		}
-		if (t == '@' || t == KW_INCLUDE)
-			;
-		else
+		if (t != '@' && t != KW_INCLUDE)
 			after_at_sign = false;
+		if (t == FILE_TEXT && prev == KW_INCLUDE) {
+			bool already = false;
+			int code = 0;
+			source_entry *inc = add_source(SOURCE_INCLUDE, yylval->lextok(), current_source_entry,
+						       &already, &code);
+			if (inc != nullptr)
+				enter_include(inc);
+			else if (!already)
+				out += " (missing)";
+		}
+		if (t == NAME && on_name)
+			on_name(yylval->lextok());
 		if (t == END_OF_SOURCE)
 			next_source();
 		prev = t;
@@ -166,7 +178,25 @@ struct Case {
 
 } // namespace
 
-TEST(Lexer, TokenStreams)
+// Every test leaves the process-wide state as it found it.
+class Lexer : public testing::Test {
+protected:
+	source_entry *saved_srcfiles = srcfiles;
+	void TearDown() override
+	{
+		option_flags = 0;
+		current_line = 0;
+		current_source = nullptr;
+		current_source_entry = nullptr;
+		srcfiles = saved_srcfiles;
+		on_name = nullptr;
+		reset_lexer();
+	}
+};
+class LexerDeathTest : public Lexer {};
+class Keywords : public Lexer {};
+
+TEST_F(Lexer, TokenStreams)
 {
 	const Case cases[] = {
 		// division, regexps and "/="
@@ -235,7 +265,7 @@ TEST(Lexer, TokenStreams)
 		{ "switch func", 0, "KW KW NL EOS" },
 		{ "func", OPT_POSIX, "NAME:func NL EOS" },
 		{ "include load namespace eval", 0, "NAME:include NAME:load NAME:namespace NAME:eval NL EOS" },
-		{ "@include \"a\\\"b.awk\"", 0, "@ KW FILE:a\"b.awk NL EOS" },
+		{ "@include \"a\\\"b.awk\"", 0, "@ KW FILE:a\"b.awk (missing) NL EOS" },
 		{ "@namespace \"geo\"", 0, "@ KW FILE:geo NL EOS" },
 		{ "@f(1)", 0, "@ CALL:f ( NUM:1i ) NL EOS" },
 		{ "awk::and(1) geo::and x::y", 0, "BUILTIN ( NUM:1i ) NAME:geo::and NAME:x::y NL EOS" },
@@ -252,7 +282,7 @@ TEST(Lexer, TokenStreams)
 	}
 }
 
-TEST(Lexer, LineNumbers)
+TEST_F(Lexer, LineNumbers)
 {
 	start(0);
 	add_source(SOURCE_TEXT, "a\n\\\nb \"x\\\ny\"\nc", srcfiles, nullptr, nullptr);
@@ -264,7 +294,7 @@ TEST(Lexer, LineNumbers)
 	EXPECT_EQ(lines, (std::vector<int>{ 1, 3, 5 }));
 }
 
-TEST(Lexer, Messages)
+TEST_F(Lexer, Messages)
 {
 	struct M {
 		const char *text;
@@ -314,7 +344,7 @@ TEST(Lexer, Messages)
 	}
 }
 
-TEST(Lexer, LintRemarksOnce)
+TEST_F(Lexer, LintRemarksOnce)
 {
 	testing::internal::CaptureStderr();
 	lex("and(1) and(2) x ** y ** z", OPT_LINT);
@@ -328,19 +358,19 @@ TEST(Lexer, LintRemarksOnce)
 	EXPECT_EQ(count("`and' is a vorn extension"), 1u) << err;
 }
 
-TEST(LexerDeathTest, ControlCharacterIsFatal)
+TEST_F(LexerDeathTest, ControlCharacterIsFatal)
 {
 	EXPECT_EXIT(lex_file("BEGIN { \001 }\n"), testing::ExitedWithCode(2),
 		    "fatal: PEBKAC error: invalid character '\\\\001' in source code");
 }
 
-TEST(LexerDeathTest, TraditionalMultidimensionalIsFatal)
+TEST_F(LexerDeathTest, TraditionalMultidimensionalIsFatal)
 {
 	EXPECT_EXIT(lex("a[1][2]", OPT_TRADITIONAL), testing::ExitedWithCode(2),
 		    "fatal: multidimensional arrays are a vorn extension");
 }
 
-TEST(Lexer, FileWithoutFinalNewline)
+TEST_F(Lexer, FileWithoutFinalNewline)
 {
 	testing::internal::CaptureStderr();
 	std::string got = lex_file("x = 1", OPT_LINT);
@@ -355,7 +385,7 @@ TEST(Lexer, FileWithoutFinalNewline)
 	EXPECT_EQ(err, "");
 }
 
-TEST(Lexer, SeveralSourcesAreOneStream)
+TEST_F(Lexer, SeveralSourcesAreOneStream)
 {
 	start(0);
 	add_source(SOURCE_TEXT, "a", srcfiles, nullptr, nullptr);
@@ -379,7 +409,7 @@ std::string first_difference(const std::string &got, const std::string &want)
 
 // Long files cross many buffer refills; tokens and line numbers must come
 // out as from one piece of text, also when read one line per read.
-TEST(Lexer, LongFileAcrossRefills)
+TEST_F(Lexer, LongFileAcrossRefills)
 {
 	std::string text, expect;
 	const int lines = 40000;
@@ -403,7 +433,7 @@ TEST(Lexer, LongFileAcrossRefills)
 	source_closer = saved_closer;
 }
 
-TEST(Lexer, CommentsKeptForPrettyPrinter)
+TEST_F(Lexer, CommentsKeptForPrettyPrinter)
 {
 	start(OPT_PRETTY_PRINT);
 	add_source(SOURCE_TEXT, "# one\n  # two\n\nx # three\n", srcfiles, nullptr, nullptr);
@@ -416,7 +446,7 @@ TEST(Lexer, CommentsKeptForPrettyPrinter)
 	EXPECT_EQ(comments, (std::vector<std::string>{ "2:# one\n# two\n", "1:# three\n" }));
 }
 
-TEST(Keywords, Table)
+TEST_F(Keywords, Table)
 {
 	for (int i = 1; i < KEYWORD_COUNT; i++)
 		EXPECT_LT(strcmp(keyword_table[i - 1].name, keyword_table[i].name), 0) << i;
@@ -445,4 +475,145 @@ TEST(Keywords, Table)
 	EXPECT_STREQ(builtin_name(do_mp_int, true), "int");
 	uint32_t dc = keyword_table[keyword_index("dcngettext")].flags & A_ARGS_MASK;
 	EXPECT_EQ(dc, (1u << 3) | (1u << 4) | (1u << 5));
+}
+
+// Program files in a scratch directory, named as the user would name them.
+class Sources : public Lexer {
+protected:
+	char dir[64] = "/tmp/vorn_src_XXXXXX";
+	char old[4096];
+
+	void SetUp() override
+	{
+		ASSERT_NE(mkdtemp(dir), nullptr);
+		ASSERT_NE(getcwd(old, sizeof old), nullptr);
+		ASSERT_EQ(chdir(dir), 0);
+	}
+	void TearDown() override
+	{
+		Lexer::TearDown();
+		ASSERT_EQ(chdir(old), 0);
+		std::string cmd = std::string("rm -rf ") + dir;
+		ASSERT_EQ(system(cmd.c_str()), 0);
+	}
+	static void file(const char *name, const char *text)
+	{
+		FILE *fp = fopen(name, "w");
+		ASSERT_NE(fp, nullptr);
+		fputs(text, fp);
+		fclose(fp);
+	}
+};
+
+TEST_F(Sources, IncludeIsReadInPlace)
+{
+	file("main.awk", "@include \"inc.awk\"\nx\n");
+	file("inc.awk", "y\n");
+	start(0);
+	add_source(SOURCE_FILE, "main.awk", srcfiles, nullptr, nullptr);
+	on_name = [](const char *name) {
+		if (strcmp(name, "y") == 0)
+			print_include_chain();
+	};
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(run(), "@ KW FILE:inc.awk NAME:y NL EOS NL NAME:x NL EOS");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "vorn: In file included from main.awk:1:\n");
+}
+
+TEST_F(Sources, NestedIncludeChain)
+{
+	file("main.awk", "\n@include \"a.awk\"\n");
+	file("a.awk", "@include \"b.awk\"\n");
+	file("b.awk", "z\n");
+	start(0);
+	add_source(SOURCE_FILE, "main.awk", srcfiles, nullptr, nullptr);
+	on_name = [](const char *) { print_include_chain(); };
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(run(), "NL @ KW FILE:a.awk @ KW FILE:b.awk NAME:z NL EOS NL EOS NL EOS");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		  "vorn: In file included from a.awk:1,\n"
+		  "vorn:                  from main.awk:2:\n");
+}
+
+TEST_F(Sources, IncludeFromCommandLineText)
+{
+	file("inc.awk", "y\n");
+	start(0);
+	add_source(SOURCE_TEXT, "@include \"inc.awk\"\nx", srcfiles, nullptr, nullptr);
+	on_name = [](const char *name) {
+		if (strcmp(name, "y") == 0)
+			print_include_chain();
+		else
+			EXPECT_EQ(current_source, nullptr);
+	};
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(run(), "@ KW FILE:inc.awk NAME:y NL EOS NL NAME:x NL EOS");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "vorn: In file included from cmd. line:1:\n");
+}
+
+TEST_F(Sources, SelfIncludeIsSkipped)
+{
+	file("self.awk", "@include \"self.awk\"\nBEGIN\n");
+	start(OPT_LINT);
+	add_source(SOURCE_INCLUDE, "self.awk", srcfiles, nullptr, nullptr);
+	add_source(SOURCE_TEXT, "END", srcfiles, nullptr, nullptr);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(run(), "@ KW FILE:self.awk NL KW NL EOS KW NL EOS");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		  "vorn: self.awk:1: warning: `include' is a vorn extension\n"
+		  "vorn: self.awk:1: warning: already included source file `self.awk'\n");
+}
+
+TEST_F(Sources, ProgramFileTwiceIsReadTwice)
+{
+	file("a.awk", "a\n");
+	start(0);
+	add_source(SOURCE_FILE, "a.awk", srcfiles, nullptr, nullptr);
+	add_source(SOURCE_FILE, "a.awk", srcfiles, nullptr, nullptr);
+	EXPECT_EQ(run(), "NAME:a NL EOS NAME:a NL EOS");
+}
+
+TEST_F(Sources, MissingFile)
+{
+	start(0);
+	int code = 0;
+	EXPECT_EQ(add_source(SOURCE_FILE, "nosuch", srcfiles, nullptr, &code), nullptr);
+	EXPECT_EQ(code, ENOENT);
+	EXPECT_EXIT(add_source(SOURCE_FILE, "nosuch", srcfiles, nullptr, nullptr), testing::ExitedWithCode(2),
+		    "^vorn: fatal: can't open source file `nosuch' for reading \\(No such file or directory\\)");
+}
+
+TEST_F(Sources, IncludeAndProgramFileConflict)
+{
+	file("a.awk", "BEGIN { }\n");
+	file("self.awk", "@include \"self.awk\"\n");
+	EXPECT_EXIT({
+		start(0);
+		add_source(SOURCE_FILE, "a.awk", srcfiles, nullptr, nullptr);
+		add_source(SOURCE_INCLUDE, "a.awk", srcfiles, nullptr, nullptr);
+	}, testing::ExitedWithCode(2), "^vorn: fatal: can't include `a.awk' and use it as a program file\n$");
+	EXPECT_EXIT({
+		start(0);
+		add_source(SOURCE_INCLUDE, "a.awk", srcfiles, nullptr, nullptr);
+		add_source(SOURCE_FILE, "a.awk", srcfiles, nullptr, nullptr);
+	}, testing::ExitedWithCode(2), "can't include `a.awk' and use it as a program file");
+	EXPECT_EXIT({
+		start(0);
+		add_source(SOURCE_FILE, "self.awk", srcfiles, nullptr, nullptr);
+		run();
+	}, testing::ExitedWithCode(2), "can't include `self.awk' and use it as a program file");
+}
+
+TEST_F(Sources, EmptyInputsUnderLint)
+{
+	file("empty.awk", "");
+	start(OPT_LINT);
+	add_source(SOURCE_TEXT, "", srcfiles, nullptr, nullptr);
+	add_source(SOURCE_TEXT, "", srcfiles, nullptr, nullptr);
+	add_source(SOURCE_FILE, "empty.awk", srcfiles, nullptr, nullptr);
+	testing::internal::CaptureStderr();
+	run();
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(err.find("empty program text on command line"), err.rfind("empty program text on command line"));
+	EXPECT_NE(err.find("vorn: warning: source file `empty.awk' is empty\n"), std::string::npos) << err;
 }

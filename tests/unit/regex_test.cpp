@@ -249,8 +249,9 @@ TEST_F(RegexSearch, FixedTextAndMetaFlags)
 TEST_F(RegexDynamic, CacheAndCounter)
 {
 	use_mode(0);
-	NODE *re = make_regnode(Node_dynregex, str("a+"));
+	NODE *re = make_regnode(Node_dynregex, nullptr);
 	ASSERT_NE(re, nullptr);
+	re->re_exp = str("a+");
 	EXPECT_EQ(re->re_cnt, 1);
 	compiled_regex *first = re_update(re);
 	EXPECT_EQ(re->re_cnt, 2);
