@@ -89,3 +89,62 @@ $ vorn -C > out; echo $?; head -n 1 out; grep -c . out
 $ vorn --nostalgia 'BEGIN { print "ran" }' 2>err; echo $?; head -n 1 err
 > 134
 > awk: bailing out near line 1
+
+=== the version line names the libraries in use
+$ vorn --version > out; echo $?; head -n 1 out > got
+$ echo "ZEP Awk 5.0.0 (ZEP MPFR $(pkg-config --modversion mpfr), ZEP MP $(pkg-config --modversion gmp))" > want
+$ cmp got want && echo same; sed -n 2p out
+> 0
+> same
+> Copyright (C) the vorn developers.
+
+=== -W word, attached or not, and unique prefixes select the long option
+$ vorn -W version | head -n 1 | cut -c1-13
+$ vorn -Wversion | head -n 1 | cut -c1-13
+$ vorn --vers | head -n 1 | cut -c1-13
+$ vorn -W vers | head -n 1 | cut -c1-13
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+
+=== -W with a word that names no long option is skipped with a warning
+$ vorn -W frobnicate --version | head -n 1 | cut -c1-13
+> ZEP Awk 5.0.0
+2> vorn: option `-W frobnicate' unrecognized, ignored
+
+=== an unknown option or an ambiguous prefix ends the options; no program is left
+$ vorn -q 'BEGIN { }' 2>err; echo $?; head -n 1 err
+$ vorn --p 'BEGIN { }' 2>err; echo $?; head -n 1 err
+$ vorn --version=2 2>err; echo $?; head -n 1 err
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== -e with an empty text is ignored with a warning
+$ vorn -e '' 2>err; echo $?; head -n 2 err
+> 1
+> vorn: warning: empty argument to `-e/--source' ignored
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== -v refusals
+$ vorn -v x 'BEGIN { }' 2>err; echo $?; head -n 3 err
+$ vorn -v 1x=3 'BEGIN { print "ran" }'; echo $?
+$ vorn -v =3 'BEGIN { print "ran" }'; echo $?
+$ vorn -v length=1 'BEGIN { }'; echo $?
+$ vorn -v getline=1 'BEGIN { }'; echo $?
+> 1
+> vorn: `x' argument to `-v' not in `var=value' form
+>
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 2
+> 2
+> 2
+> 2
+2> vorn: fatal: `1x' is not a legal variable name
+2> vorn: fatal: `' is not a legal variable name
+2> vorn: fatal: cannot use vorn builtin `length' as variable name
+2> vorn: fatal: cannot use vorn builtin `getline' as variable name
