@@ -18,6 +18,18 @@
 
 namespace {
 
+// As main does at start-up, before anything compiles: instructions come
+// from the current parse context, so every unit test gets the main one.
+class MainContext : public ::testing::Environment {
+public:
+	void SetUp() override
+	{
+		if (curr_ctxt == nullptr)
+			push_context(new_context());
+	}
+};
+const ::testing::Environment *const main_context_env = ::testing::AddGlobalTestEnvironment(new MainContext);
+
 NODE *make_var(const char *name, NODE *value)
 {
 	NODE *v = get_zeroed_node();
@@ -137,8 +149,6 @@ protected:
 			unsetenv("INT_CHAIN_MAX");
 			register_array_types();
 			interpreter_init();
-			static parse_context *main_ctxt = new_context();
-			push_context(main_ctxt);
 			init_name_tables();
 		}
 		set_convfmt("%.6g");
