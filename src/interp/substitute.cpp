@@ -447,7 +447,9 @@ static NODE *indirect_regexp(NODE *arg, NODE **typed)
 		return arg->typed_re;
 	}
 	*typed = nullptr;
-	return make_regnode(Node_dynregex, arg);
+	NODE *re = make_regnode(Node_dynregex, arg);
+	re->re_exp = arg;
+	return re;
 }
 
 static void free_indirect_regexp(NODE *re, NODE *typed)
@@ -529,7 +531,8 @@ NODE *call_split_indirect(const char *name, int nargs)
 		re = indirect_regexp(pop_string(), &typed);
 	} else {
 		NODE *src = is_split ? FS_node->value : FPAT_node->value;
-		re = make_regnode(Node_dynregex, dupnode(src));
+		re = make_regnode(Node_dynregex, nullptr);
+		re->re_exp = dupnode(src);
 		if (is_split)
 			re->re_flags |= FS_SEPARATOR;
 		nargs = 3;

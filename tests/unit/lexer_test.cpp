@@ -16,7 +16,10 @@
 #include "front/lexer.h"
 #include "front/source.h"
 #include "front/tokens.h"
+#include "values/array.h"
 #include "values/msg.h"
+#include "values/node.h"
+#include "values/symbol.h"
 
 namespace {
 
@@ -181,7 +184,17 @@ struct Case {
 // Every test leaves the process-wide state as it found it.
 class Lexer : public testing::Test {
 protected:
-	source_entry *saved_srcfiles = srcfiles;
+	source_entry *saved_srcfiles = nullptr;
+	void SetUp() override
+	{
+		if (Nnull_string == nullptr) {
+			init_null_string();
+			register_array_types();
+			push_context(new_context());
+			init_name_tables();
+		}
+		saved_srcfiles = srcfiles;
+	}
 	void TearDown() override
 	{
 		option_flags = 0;
@@ -485,6 +498,7 @@ protected:
 
 	void SetUp() override
 	{
+		Lexer::SetUp();
 		ASSERT_NE(mkdtemp(dir), nullptr);
 		ASSERT_NE(getcwd(old, sizeof old), nullptr);
 		ASSERT_EQ(chdir(dir), 0);
@@ -616,4 +630,25 @@ TEST_F(Sources, EmptyInputsUnderLint)
 	std::string err = testing::internal::GetCapturedStderr();
 	EXPECT_EQ(err.find("empty program text on command line"), err.rfind("empty program text on command line"));
 	EXPECT_NE(err.find("vorn: warning: source file `empty.awk' is empty\n"), std::string::npos) << err;
+}
+
+TEST_F(Lexer, LinesLongerThanTheBuffer)
+{
+	std::string big(100000, 'q');
+	std::string text = "x = \"" + big + "\" " + big + " /" + big + "/\n";
+	start(0);
+	std::string path = temp_file(text);
+	add_source(SOURCE_FILE, path.c_str(), srcfiles, nullptr, nullptr);
+	current_source_entry = ring.next;
+	std::vector<std::string> got;
+	for (int t; (t = yylex()) != 0 && t != END_OF_SOURCE;) {
+		got.push_back(describe(t, yylval));
+		if (t == NAME && got.size() > 3)
+			want_regexp = false;
+		if (t == '/')
+			want_regexp = true;
+	}
+	unlink(path.c_str());
+	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL" };
+	EXPECT_EQ(got, want);
 }
