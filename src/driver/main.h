@@ -17,4 +17,7 @@ extern NODE *BINMODE_node, *CONVFMT_node, *ERRNO_node, *FILENAME_node,
 // The numeric and monetary conventions of the user's locale, taken at start.
 extern struct lconv saved_locale_conventions;
 
+// Whether `name` is a built-in variable in the current mode.
+bool is_builtin_var(const char *name);
+
 #endif
