@@ -319,6 +319,7 @@ struct INSTRUCTION {
 	char *&source_file() { return d.name; }
 	char *&func_name() { return d.name; }
 	char *&ns_name() { return d.name; }
+	char *&lextok() { return d.name; }      // Op_token: the token's text
 	// operand 2
 	long &expr_count() { return x.dl; }
 	long &arg_count_x() { return x.dl; }

@@ -25,4 +25,14 @@ NODE *do_mp_xor(int nargs);
 // The ROUNDMODE letter in force ('N' at start).
 extern int32_t mp_round_letter;
 
+// Refreshes NR or FNR from the native counter and its big carry.
+void mpg_load_counter(NODE *var);
+// -M at start-up: precision and ROUNDMODE letter; may turn the mode off.
+void init_arbitrary_precision(int precision, const char *letter);
+// Assign hooks of PREC and ROUNDMODE (they do nothing outside -M).
+void set_PREC();
+void set_ROUNDMODE();
+// End of a -M run: releases the scratch numbers.
+void free_mp_temporaries();
+
 #endif

@@ -193,4 +193,12 @@ inline void note_function_use(const char *name) { func_use(name, 2); }
 void write_pot_entry(const char *text, size_t len);
 void write_pot_plural_entry(const char *text, size_t len, const char *plural, size_t plural_len);
 
+// ---------------------------------------------------------------- after the parse
+// Lint: parameters and globals that shadow functions (once per process).
+void shadow_funcs();
+// Every function in name order through the pretty-printer (-o, -p).
+void print_functions();
+// --dump-variables; "-" is standard output.
+void write_variable_dump(const char *file);
+
 #endif

@@ -10,13 +10,12 @@
 #include "front/namespace.h"
 #include "front/source.h"
 #include "driver/main.h"
+#include "ext/ext.h"
 #include "interp/interpret.h"
 #include "values/array.h"
 #include "values/symbol.h"
 #include "values/msg.h"
 
-// The extension loader; this platform refuses every library.
-void load_extension(const char *lib_name);
 
 bool called_from_eval;
 INSTRUCTION *rule_block[6];

@@ -14,7 +14,9 @@ extern char *tokend;
 extern char *lexptr;        // scan position
 extern char *lexend;        // scan end
 extern char *lexptr_begin;  // buffer start
-extern char *lexeme;        // start of the current token (syntax-error report)
+// Start of the current token, for the syntax-error report; none at the end
+// of a source. The token is a newline when *lexeme is '\n'.
+extern char *lexeme;
 extern char *thisline;      // start of the current line, none until needed
 
 extern bool end_of_source;
@@ -61,6 +63,9 @@ void reset_lexer();
 // The syntax-error report (owned by the grammar); the lexer reports its
 // own errors through it.
 void yyerror(const char *fmt, ...) VORN_PRINTF(1, 2);
+
+// One --gen-pot template entry (owned by the dump component).
+void write_pot_entry(const char *text, size_t len);
 
 // Fixed ASCII classes: never the C library's under a user locale.
 extern const unsigned char lex_class[256];

@@ -44,8 +44,10 @@ NODE *do_toupper(int nargs);
 NODE *do_typeof(int nargs);
 NODE *do_xor(int nargs);
 
-// sub, gsub and gensub share one engine
+// sub, gsub and gensub share one engine; Op_sub_builtin passes its
+// sub_flags. The one-argument form is the keyword table's entry.
 NODE *do_sub(int nargs);
+NODE *do_sub(int nargs, unsigned int flags);
 
 void do_print(int nargs, int redirtype);
 void do_print_rec(int nargs, int redirtype);

@@ -19,4 +19,19 @@ void set_NF();
 void set_procinfo_string(const char *key, const char *value);
 void set_procinfo_number(const char *key, AWKNUM value);
 
+// The field array: index 0 is $0.
+extern NODE **fields_arr;
+// Assign hooks handed out by field_reference: $0 was assigned, a field was.
+void reset_record();
+void invalidate_field0();
+// Start-up, after the built-in variables exist: $0 empty, the FS the first
+// record splits by.
+void init_fields();
+// Assign hooks of FS, FIELDWIDTHS and FPAT.
+void set_FS();
+void set_FIELDWIDTHS();
+void set_FPAT();
+// "FS", "FIELDWIDTHS", "FPAT", or "API" while an input parser gives fields.
+const char *current_field_split_name();
+
 #endif

@@ -65,7 +65,33 @@ int flush_all_streams();
 extern int64_t NR;
 extern int64_t FNR;
 
+// ---------------------------------------------------------------- main input
+// The interpreter owns the current main input and passes its address.
+
+// skipping: 1 when the closed input had no error, else 0. Otherwise 0: an
+// input is open; 1: it ended and was closed (ENDFILE); above 1: a new file
+// was opened (BEGINFILE); -1: no more input (END).
+int nextfile(input_buffer **curfile, bool skipping);
+void after_beginfile(input_buffer **curfile);
+// True when a record was installed as $0 and no error code was set.
+bool read_next_record(input_buffer *iop, int *errcode);
+// getline from the main input: 1, 0, -1/-2 as numbers, or null when the
+// current file is exhausted.
+NODE *getline_main_input(int into_variable, input_buffer *iop);
+NODE *do_getline_redir(int into_variable, int redirtype);
+// The name the input was opened under.
+const char *input_buffer_name(const input_buffer *iop);
+// Closes every redirection and flushes the standard streams; answers the
+// number of failures.
+int close_all_io(bool *stdio_problem, bool *got_EPIPE);
+
 // Assign hook of RS; also run when IGNORECASE changes.
 void set_RS();
+
+// Assign hooks of NR and FNR.
+void set_NR();
+void set_FNR();
+// Start-up after the parse: read time-outs and the socket layer.
+void init_io_settings();
 
 #endif

@@ -48,8 +48,4 @@ void dfa_warning(const char *message);
 // Names of the set bits joined by "|"; the result is a static buffer.
 const char *regex_flags_to_string(unsigned long bits);
 
-// A regexp node (Node_regex compiles both variants now, Node_dynregex
-// on first use through re_update); none when the constant does not compile.
-NODE *make_regnode(NODETYPE kind, NODE *string);
-
 #endif

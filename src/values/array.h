@@ -58,7 +58,9 @@ enum sort_context { SORT_FOR_IN = 1, SORT_ASORT = 2, SORT_ASORTI = 3 };
 // SORT_FOR_IN gives indices only; the other contexts give (index, value)
 // pairs. Indices carry one reference each (the caller's), values none.
 // Answers null for an empty array; the list is freed with free().
-NODE **assoc_list(NODE *symbol, const char *sort_str, sort_context sort_ctxt);
+// count, when given, receives the number of elements listed (a user
+// comparison function may change the array while it sorts).
+NODE **assoc_list(NODE *symbol, const char *sort_str, sort_context sort_ctxt, size_t *count = nullptr);
 
 // The built-ins asort and asorti.
 NODE *do_asort(int nargs);
@@ -129,5 +131,29 @@ inline void assoc_clear(NODE *symbol)
 
 inline bool assoc_empty(const NODE *symbol) { return symbol->table_size == 0; }
 inline size_t assoc_length(const NODE *symbol) { return symbol->table_size; }
+
+// ---------------------------------------------------------------- for the kinds
+// Shared by the storage kinds; not for other components.
+
+// Clears a subarray element and frees its name and node (a subarray that a
+// running sort comparison still holds is only cleared).
+void free_subarray(NODE *sub);
+// The copy of an element value for a copied array: a scalar gets a
+// reference, a subarray a deep copy whose parent is newsymb.
+NODE *copy_element_value(NODE *val, NODE *newsymb);
+// An element value as a list wants it (LIST_VALUE_NUM / LIST_VALUE_STR).
+NODE *list_element_value(NODE *val, uint32_t assoc_kind);
+// An integer index for a list: a string with its number under
+// LIST_INDEX_STR, else a number with NUMINT|INTIND.
+NODE *make_integer_index(long k, uint32_t assoc_kind);
+// The array node takes over its auxiliary array's contents, keeping its
+// own name, parent and count.
+void become_xarray(NODE *symbol);
+// A new auxiliary array for symbol, of the given kind (null: untyped).
+NODE *make_xarray(NODE *symbol, const array_funcs_t *kind);
+// A copy of the auxiliary array xn for the copied array newsymb.
+NODE *copy_xarray(NODE *xn, NODE *newsymb);
+// The size list shared by the str and int kinds.
+extern const uint32_t hash_table_sizes[21];
 
 #endif

@@ -75,7 +75,7 @@ struct parse_context {
 	INSTRUCTION_POOL pools;
 	NODE symbols;                       // spare head of the symbol list
 	INSTRUCTION rule_list;              // Op_list of the rules compiled here
-	source_entry *srcfiles;             // source ring head; the front end makes it
+	source_entry *srcfiles;             // head of this context's source ring
 	int saved_line;
 	const char *saved_source;
 	void (*install_func)(NODE *);       // install hook; null for the main context
@@ -88,7 +88,6 @@ extern int ctxt_level;
 extern INSTRUCTION_POOL *pools;
 extern NODE *symbol_list;
 extern INSTRUCTION *rule_list;
-extern source_entry *srcfiles;      // synced back into the context on push/pop
 extern void (*install_func)(NODE *);
 
 parse_context *new_context();

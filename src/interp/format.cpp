@@ -1,0 +1,1184 @@
+// format.cpp: the printf engine. Flags, widths, precisions and argument
+// numbers are parsed here and integers are rendered here; floating-point
+// conversions go to the C library with a format built from the parsed
+// flags only.
+#include "format.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+
+#include <unistd.h>
+
+#include "interpret.h"
+#include "eval.h"
+#include "../driver/main.h"
+#include "../io/field.h"
+#include "../io/io.h"
+#include "../values/msg.h"
+
+namespace {
+
+// The output text may not outgrow what the C library can report as a
+// length; asking for more fails like any other allocation.
+constexpr size_t OBUF_LIMIT = static_cast<size_t>(INT_MAX) + 1;
+constexpr int64_t FIELD_MAX = INT_MAX;
+
+struct obuf {
+	char *buf;
+	size_t size;
+	size_t len;
+
+	size_t room() const { return size - len - 1; }
+};
+
+VORN_NORETURN void obuf_too_big(size_t want)
+{
+	fatal("%s:%d:%s: %s: can't reallocate %ld bytes of memory (%s)", __FILE_NAME__, __LINE__,
+	      "format_tree", "obuf", static_cast<long>(want), strerror(ENOMEM));
+}
+
+void obuf_resize(obuf &o, size_t newsize)
+{
+	o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	o.size = newsize;
+}
+
+// Room for `n` more bytes, doubling as often as needed.
+void obuf_need(obuf &o, size_t n)
+{
+	if (n <= o.room())
+		return;
+	if (n >= OBUF_LIMIT - o.len)
+		obuf_too_big(o.len + n + 1);
+	size_t sz = o.size;
+	while (n > sz - o.len - 1)
+		sz *= 2;
+	if (sz > OBUF_LIMIT)
+		sz = OBUF_LIMIT;
+	obuf_resize(o, sz);
+}
+
+inline void obuf_add(obuf &o, const char *s, size_t n)
+{
+	if (n == 0)
+		return;
+	if (n > o.room())
+		obuf_need(o, n);
+	memcpy(o.buf + o.len, s, n);
+	o.len += n;
+}
+
+inline void obuf_fill(obuf &o, char c, size_t n)
+{
+	if (n == 0)
+		return;
+	if (n > o.room())
+		obuf_need(o, n);
+	memset(o.buf + o.len, c, n);
+	o.len += n;
+}
+
+// A small text built up in place: integer digits, grouped digits, the
+// "%.0f" rendering of big integral values.
+struct textbuf {
+	char local[128];
+	char *p = local;
+	size_t size = sizeof local;
+	size_t len = 0;
+
+	~textbuf()
+	{
+		if (p != local)
+			free(p);
+	}
+	void need(size_t n)
+	{
+		if (len + n <= size)
+			return;
+		size_t sz = size;
+		while (len + n > sz)
+			sz *= 2;
+		char *q = static_cast<char *>(emalloc(sz, "format_tree", "cpbuf"));
+		memcpy(q, p, len);
+		if (p != local)
+			free(p);
+		p = q;
+		size = sz;
+	}
+	void add(const char *s, size_t n)
+	{
+		need(n);
+		memcpy(p + len, s, n);
+		len += n;
+	}
+};
+
+enum digit_target { T_NONE, T_WIDTH, T_PREC };
+
+// Everything one conversion specification sets.
+struct spec {
+	int64_t fw = 0;
+	int64_t prec = 0;
+	bool have_prec = false;
+	char signchar = 0;
+	bool lj = false;
+	bool alt = false;
+	bool zero_fill = false;
+	bool quote = false;
+	bool h_flag = false, l_flag = false, L_flag = false;
+	bool magic_posix = false;
+	long argnum = 0;
+	digit_target target = T_WIDTH;
+
+	bool prec_given() const { return have_prec && prec >= 0; }
+};
+
+struct format_state {
+	const char *fmt;
+	size_t fmtlen;
+	NODE **args;
+	long nargs;
+	long cur_arg = 1;
+	bool used_dollar = false;
+	obuf out;
+};
+
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+inline int64_t clamp_field(int64_t v) { return v > FIELD_MAX ? FIELD_MAX : v; }
+
+// Numbers being converted by their own CONVFMT/OFMT right now: a %s of
+// such a number inside that format would convert it again forever.
+struct converting {
+	const NODE *n;
+	const converting *up;
+};
+const converting *converting_now = nullptr;
+
+bool being_converted(const NODE *n)
+{
+	for (const converting *c = converting_now; c != nullptr; c = c->up)
+		if (c->n == n)
+			return true;
+	return false;
+}
+
+VORN_NORETURN void not_enough(const format_state &st, const char *at)
+{
+	size_t shown = strnlen(st.fmt, st.fmtlen);
+	size_t off = static_cast<size_t>(at - st.fmt) + 1; // +1 for the backquote
+	if (shown > INT_MAX)
+		shown = INT_MAX;
+	if (off > INT_MAX)
+		off = INT_MAX;
+	fatal("not enough arguments to satisfy format string\n\t`%.*s'\n\t%*s%s",
+	      static_cast<int>(shown), st.fmt, static_cast<int>(off), "", "^ ran out for this one");
+}
+
+NODE *take_arg(format_state &st, const spec &sp, const char *at)
+{
+	if (sp.argnum > 0) {
+		if (st.cur_arg > 1)
+			fatal("must use `count$' on all formats or none");
+		return st.args[sp.argnum];
+	}
+	if (st.used_dollar)
+		fatal("must use `count$' on all formats or none");
+	if (st.cur_arg >= st.nargs)
+		not_enough(st, at);
+	return st.args[st.cur_arg++];
+}
+
+// The field: [at_once] [fill] pre, zeros, body [blanks]; `width` counts
+// everything after `at_once`.
+void put_field(obuf &o, int64_t width, const char *at_once, size_t alen,
+               const char *pre, size_t plen, int64_t zeros,
+               const char *body, size_t blen, char fill, bool lj)
+{
+	int64_t text = static_cast<int64_t>(plen) + zeros + static_cast<int64_t>(blen);
+	int64_t pad = width > text ? width - text : 0;
+	uint64_t total = alen + static_cast<uint64_t>(pad) + static_cast<uint64_t>(text);
+	if (total >= OBUF_LIMIT)
+		obuf_too_big(o.len + total + 1);
+	obuf_need(o, static_cast<size_t>(total));
+	obuf_add(o, at_once, alen);
+	if (!lj)
+		obuf_fill(o, fill, static_cast<size_t>(pad));
+	obuf_add(o, pre, plen);
+	obuf_fill(o, '0', static_cast<size_t>(zeros));
+	obuf_add(o, body, blen);
+	if (lj)
+		obuf_fill(o, ' ', static_cast<size_t>(pad));
+}
+
+// Digits of `v` in `base`, into `tb`, high digit first.
+void put_digits(textbuf &tb, uint64_t v, unsigned base, const char *digits)
+{
+	char tmp[72];
+	char *e = tmp + sizeof tmp;
+	char *q = e;
+	do {
+		*--q = digits[v % base];
+		v /= base;
+	} while (v != 0);
+	tb.add(q, static_cast<size_t>(e - q));
+}
+
+// The locale's digit grouping over the plain digits in `tb`.
+void group_digits(textbuf &tb)
+{
+	const lconv &lc = saved_locale_conventions;
+	const char *sep = lc.thousands_sep;
+	if (sep == nullptr || *sep == '\0' || lc.grouping == nullptr)
+		return;
+	const char *grouping = lc.grouping;
+	size_t seplen = strlen(sep);
+	textbuf out;
+	// walk from the right, collecting groups
+	size_t n = tb.len;
+	// at most one separator per digit
+	out.need(n + n * seplen);
+	char *e = out.p + out.size;
+	char *q = e;
+	int cur = static_cast<unsigned char>(*grouping);
+	int in_group = 0;
+	bool grouping_on = cur > 0 && cur != CHAR_MAX;
+	for (size_t i = n; i-- > 0;) {
+		*--q = tb.p[i];
+		in_group++;
+		if (grouping_on && in_group == cur && i > 0) {
+			q -= seplen;
+			memcpy(q, sep, seplen);
+			in_group = 0;
+			if (grouping[1] != '\0') {
+				grouping++;
+				int next = static_cast<unsigned char>(*grouping);
+				if (next == CHAR_MAX)
+					grouping_on = false;
+				else
+					cur = next;
+			}
+		}
+	}
+	size_t len = static_cast<size_t>(e - q);
+	tb.len = 0;
+	tb.add(q, len);
+}
+
+// The library's rendering of a double with the parsed flags.
+void library_format(obuf &o, const spec &sp, int letter, double v)
+{
+	int64_t fw = clamp_field(sp.fw);
+	bool with_prec = sp.prec_given() || (letter != 'a' && letter != 'A');
+	int64_t prec = sp.prec_given() ? clamp_field(sp.prec) : 6;
+
+	uint64_t want = static_cast<uint64_t>(fw) + static_cast<uint64_t>(with_prec ? prec : 0) + 11;
+	if (want >= o.room() && o.len + want + 1 < OBUF_LIMIT)
+		obuf_resize(o, o.size + static_cast<size_t>(want) - o.room());
+
+	char f[16];
+	char *p = f;
+	*p++ = '%';
+	if (sp.lj)
+		*p++ = '-';
+	if (sp.signchar != 0)
+		*p++ = sp.signchar;
+	if (sp.alt)
+		*p++ = '#';
+	if (sp.zero_fill)
+		*p++ = '0';
+	if (sp.quote)
+		*p++ = '\'';
+	*p++ = '*';
+	if (with_prec) {
+		*p++ = '.';
+		*p++ = '*';
+	}
+	*p++ = static_cast<char>(letter);
+	*p = '\0';
+
+	// glibc takes minutes over a field it cannot report anyway
+	uint64_t least = static_cast<uint64_t>(fw);
+	if (with_prec && (letter == 'f' || letter == 'F' || letter == 'e' || letter == 'E'
+	                  || (sp.alt && (letter == 'g' || letter == 'G'))))
+		least = std::max(least, static_cast<uint64_t>(prec) + 1);
+	if (o.len + least + 1 > OBUF_LIMIT)
+		obuf_too_big(o.len + least + 1);
+
+	bool switch_locale = sp.quote && !use_locale_numeric;
+	if (switch_locale)
+		setlocale(LC_NUMERIC, "");
+	for (;;) {
+		size_t avail = o.room() + 1;
+		int r = with_prec
+			? snprintf(o.buf + o.len, avail, f, static_cast<int>(fw), static_cast<int>(prec), v)
+			: snprintf(o.buf + o.len, avail, f, static_cast<int>(fw), v);
+		if (r < 0) {
+			if (switch_locale)
+				setlocale(LC_NUMERIC, "C");
+			obuf_too_big(o.len + static_cast<size_t>(want) + 1);
+		}
+		if (static_cast<size_t>(r) <= o.room()) {
+			o.len += static_cast<size_t>(r);
+			break;
+		}
+		obuf_need(o, static_cast<size_t>(r));
+	}
+	if (switch_locale)
+		setlocale(LC_NUMERIC, "C");
+}
+
+bool is_float_letter(int c)
+{
+	switch (c) {
+	case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
+		return true;
+	default:
+		return false;
+	}
+}
+
+// Infinities, NaNs and integers too big for their conversion.
+void out_of_range(obuf &o, spec sp, int letter, NODE *arg)
+{
+	const char *text = format_nonfinite(arg, letter);
+	bool posix_way = do_posix() || sp.magic_posix;
+	if (!posix_way && text != nullptr) {
+		if (do_lint())
+			lintwarn("[s]printf: value %s is out of range for `%%%c' format", text, letter);
+		obuf_add(o, text, strlen(text));
+		return;
+	}
+	if (do_lint() && !posix_way)
+		lintwarn("[s]printf: value %g is out of range for `%%%c' format", arg->number, letter);
+	if (!is_float_letter(letter))
+		letter = 'g';
+	if (!sp.prec_given()) {
+		sp.prec = 6;
+		sp.have_prec = true;
+	}
+	library_format(o, sp, letter, arg->number);
+}
+
+// Fill rule of the integer conversions.
+inline char integer_fill(const spec &sp)
+{
+	bool zero = !sp.lj && ((sp.zero_fill && !sp.prec_given()) || (sp.fw == 0 && sp.prec_given()));
+	return zero ? '0' : ' ';
+}
+
+void convert_signed(obuf &o, const spec &sp, int letter, NODE *arg)
+{
+	arg = force_number(arg);
+	double v = arg->number;
+	if (!std::isfinite(v)) {
+		out_of_range(o, sp, letter, arg);
+		return;
+	}
+	v = std::trunc(v);
+	bool hp = sp.prec_given();
+	int64_t fw = clamp_field(sp.fw);
+	int64_t prec = hp ? clamp_field(sp.prec) : 0;
+	if (hp && prec == 0 && v == 0) {
+		put_field(o, fw, nullptr, 0, nullptr, 0, 0, nullptr, 0, ' ', sp.lj);
+		return;
+	}
+	bool neg = v < 0;
+	if (neg)
+		v = -v;
+	if (v == 0)
+		v = 0; // no negative zero
+
+	textbuf tb;
+	if (v < 9223372036854775808.0) {
+		put_digits(tb, static_cast<uint64_t>(v), 10, "0123456789");
+	} else {
+		int r = snprintf(tb.p, tb.size, "%.0f", v);
+		if (r >= static_cast<int>(tb.size)) {
+			tb.need(static_cast<size_t>(r) + 1);
+			r = snprintf(tb.p, tb.size, "%.0f", v);
+		}
+		if (r < 1) {
+			out_of_range(o, sp, letter, arg);
+			return;
+		}
+		tb.len = static_cast<size_t>(r);
+	}
+	if (sp.quote)
+		group_digits(tb);
+
+	int64_t zeros = hp && prec > static_cast<int64_t>(tb.len) ? prec - static_cast<int64_t>(tb.len) : 0;
+	char signbuf = neg ? '-' : sp.signchar;
+	size_t plen = signbuf != 0 ? 1 : 0;
+	char fill = integer_fill(sp);
+	int64_t width = fw > prec ? fw : prec;
+	int64_t text = static_cast<int64_t>(plen) + zeros + static_cast<int64_t>(tb.len);
+	if (width > text && !sp.lj && fill == '0' && plen != 0)
+		put_field(o, width - 1, &signbuf, 1, nullptr, 0, zeros, tb.p, tb.len, fill, sp.lj);
+	else
+		put_field(o, width, nullptr, 0, &signbuf, plen, zeros, tb.p, tb.len, fill, sp.lj);
+}
+
+void convert_unsigned(obuf &o, const spec &sp, int letter, NODE *arg)
+{
+	arg = force_number(arg);
+	double v = arg->number;
+	if (!std::isfinite(v)) {
+		out_of_range(o, sp, letter, arg);
+		return;
+	}
+	double tv = std::trunc(v);
+	bool hp = sp.prec_given();
+	int64_t fw = clamp_field(sp.fw);
+	int64_t prec = hp ? clamp_field(sp.prec) : 0;
+	if (!sp.alt && hp && prec == 0 && tv == 0) {
+		put_field(o, fw, nullptr, 0, nullptr, 0, 0, nullptr, 0, ' ', sp.lj);
+		return;
+	}
+	uint64_t uval;
+	if (v < 0) {
+		int64_t s = double_to_int64(v);
+		if (static_cast<double>(s) != tv) {
+			out_of_range(o, sp, letter, arg);
+			return;
+		}
+		uval = static_cast<uint64_t>(s);
+	} else {
+		uval = double_to_uint64(v);
+		if (static_cast<double>(uval) != tv) {
+			out_of_range(o, sp, letter, arg);
+			return;
+		}
+	}
+
+	unsigned base = letter == 'o' ? 8 : letter == 'u' ? 10 : 16;
+	const char *digits = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+	char fill = integer_fill(sp);
+	textbuf tb;
+	put_digits(tb, uval, base, digits);
+	if (base == 10 && sp.quote)
+		group_digits(tb);
+	int64_t zeros = hp && prec > static_cast<int64_t>(tb.len) ? prec - static_cast<int64_t>(tb.len) : 0;
+
+	char pre[2];
+	size_t plen = 0;
+	if (sp.alt && uval != 0) {
+		if (base == 16) {
+			pre[0] = '0';
+			pre[1] = static_cast<char>(letter);
+			plen = 2;
+		} else if (base == 8) {
+			pre[0] = '0';
+			plen = 1;
+		}
+	}
+	int64_t width = fw > prec ? fw : prec;
+	if (base == 16 && plen == 2 && fill == '0')
+		put_field(o, width - 2, pre, 2, nullptr, 0, zeros, tb.p, tb.len, fill, sp.lj);
+	else
+		put_field(o, width, nullptr, 0, pre, plen, zeros, tb.p, tb.len, fill, sp.lj);
+}
+
+void convert_char(obuf &o, const spec &sp, NODE *arg)
+{
+	arg = fixtype(arg);
+	char c;
+	if ((arg->flags & NUMBER) != 0) {
+		double v = arg->number;
+		uint64_t u = v < 0 ? static_cast<uint64_t>(double_to_int64(v)) : double_to_uint64(v);
+		c = static_cast<char>(u & 0xff);
+	} else {
+		arg = force_string(arg);
+		c = arg->stptr[0]; // the terminating NUL for ""
+	}
+	put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, &c, 1, ' ', sp.lj);
+}
+
+void convert_string(obuf &o, const spec &sp, NODE *arg)
+{
+	bool text_ok = (arg->flags & STRCUR) != 0 && (arg->stfmt == -1 || arg->stfmt == CONVFMTidx);
+	if (!text_ok && being_converted(arg)) {
+		// CONVFMT holds a %s: render the number the default way
+		char tmp[64];
+		int r = snprintf(tmp, sizeof tmp, "%.6g", arg->number);
+		put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, tmp,
+		          r > 0 ? static_cast<size_t>(r) : 0, ' ', sp.lj);
+		return;
+	}
+	arg = force_string(arg);
+	if (sp.fw == 0 && !sp.have_prec) {
+		obuf_add(o, arg->stptr, arg->stlen);
+		return;
+	}
+	size_t len = arg->stlen;
+	if (sp.prec_given() && static_cast<uint64_t>(sp.prec) < len)
+		len = static_cast<size_t>(sp.prec);
+	put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, arg->stptr, len, ' ', sp.lj);
+}
+
+void convert_float(obuf &o, const spec &sp, int letter, NODE *arg)
+{
+	static bool warned_a = false;
+	if ((letter == 'a' || letter == 'A') && do_lint() && !warned_a) {
+		warned_a = true;
+		lintwarn("%%%c format is POSIX standard but not portable to other awks", letter);
+	}
+	arg = force_number(arg);
+	double v = arg->number;
+	if (!std::isfinite(v)) {
+		out_of_range(o, sp, letter, arg);
+		return;
+	}
+	library_format(o, sp, letter, v);
+}
+
+// A star: the value of an argument as a field width or precision.
+// `p` points just past the '*'; answers the position after what was read.
+const char *read_star(format_state &st, spec &sp, const char *p, const char *end)
+{
+	NODE *arg;
+	if (!do_traditional() && p < end && is_digit(*p)) {
+		int64_t n = 0;
+		while (p < end && is_digit(*p)) {
+			n = clamp_field(n * 10 + (*p - '0'));
+			p++;
+		}
+		if (p >= end || *p != '$')
+			fatal("no `$' supplied for positional field width or precision");
+		p++;
+		if (n >= st.nargs)
+			not_enough(st, p - 1);
+		arg = st.args[n];
+	} else {
+		if (!do_traditional() && st.used_dollar)
+			fatal("must use `count$' on all formats or none");
+		if (st.cur_arg >= st.nargs)
+			not_enough(st, p - 1);
+		arg = st.args[st.cur_arg++];
+	}
+	int32_t val = double_to_int32(force_number(arg)->number);
+	if (sp.target == T_WIDTH) {
+		if (val < 0) {
+			sp.fw = clamp_field(-static_cast<int64_t>(val));
+			sp.lj = true;
+		} else {
+			sp.fw = val;
+		}
+	} else {
+		sp.prec = val;
+		sp.have_prec = val >= 0;
+		sp.target = T_NONE;
+	}
+	return p;
+}
+
+void length_letter(bool &seen, int c)
+{
+	static bool warned[3];
+	int i = c == 'h' ? 0 : c == 'l' ? 1 : 2;
+	if (do_lint() && !warned[i]) {
+		warned[i] = true;
+		lintwarn("`%c' is meaningless in awk formats; ignored", c);
+	}
+	if (do_posix())
+		fatal("`%c' is not permitted in POSIX awk formats", c);
+	seen = true;
+}
+
+void format_into(format_state &st)
+{
+	const char *fmt = st.fmt;
+	const char *end = fmt + st.fmtlen;
+	const char *p = fmt;
+	const char *lit = fmt; // start of the pending literal text
+	bool need_format = false;
+	obuf &o = st.out;
+
+	while (p < end) {
+		const char *pct = static_cast<const char *>(memchr(p, '%', static_cast<size_t>(end - p)));
+		if (pct == nullptr)
+			break;
+		obuf_add(o, lit, static_cast<size_t>(pct - lit));
+		lit = pct;
+		need_format = true;
+		spec sp;
+		p = pct + 1;
+
+		for (;;) {
+			if (p >= end)
+				goto done;
+			int c = static_cast<unsigned char>(*p++);
+			switch (c) {
+			case ' ':
+				if (sp.signchar == 0)
+					sp.signchar = ' ';
+				goto check_pos;
+			case '+':
+				sp.signchar = '+';
+				goto check_pos;
+			case '-':
+				if (sp.prec < 0)
+					goto reject;
+				if (sp.target == T_PREC) {
+					sp.prec = -1;
+					continue;
+				}
+				sp.lj = true;
+				goto check_pos;
+			case '#':
+				sp.alt = true;
+				goto check_pos;
+			case '\'':
+				sp.quote = true;
+				goto check_pos;
+			case 0xFF:
+				goto check_pos;
+			case '0':
+				if (sp.target == T_WIDTH)
+					sp.zero_fill = true;
+				if (sp.lj)
+					continue;
+				goto digits;
+			case '1': case '2': case '3': case '4': case '5':
+			case '6': case '7': case '8': case '9':
+			digits: {
+				if (sp.target == T_NONE)
+					goto reject;
+				int64_t &t = sp.target == T_WIDTH ? sp.fw : sp.prec;
+				bool neg = sp.prec < 0;
+				int64_t v = c - '0';
+				while (p < end && is_digit(*p)) {
+					if (!neg)
+						v = clamp_field(v * 10 + (*p - '0'));
+					p++;
+				}
+				if (!neg)
+					t = v;
+				if (sp.prec < 0)
+					sp.have_prec = false;
+				if (sp.target == T_PREC)
+					sp.target = T_NONE;
+				if (p >= end)
+					goto done;
+				continue;
+			}
+			case '.':
+				if (sp.target != T_WIDTH)
+					goto reject;
+				sp.have_prec = true;
+				sp.target = T_PREC;
+				continue;
+			case '*':
+				if (sp.target == T_NONE)
+					goto reject;
+				p = read_star(st, sp, p, end);
+				continue;
+			case '$':
+				if (do_traditional())
+					fatal("`$' is not permitted in awk formats");
+				if (sp.target != T_WIDTH)
+					fatal("`$' not permitted after period in format");
+				sp.argnum = static_cast<long>(sp.fw);
+				sp.fw = 0;
+				st.used_dollar = true;
+				if (sp.argnum <= 0)
+					fatal("arg count with `$' must be > 0");
+				if (sp.argnum >= st.nargs)
+					fatal("arg count %ld greater than total number of supplied arguments", sp.argnum);
+				continue;
+			case 'P':
+				if (sp.magic_posix)
+					goto reject;
+				sp.magic_posix = true;
+				continue;
+			case 'h':
+				if (sp.h_flag)
+					goto reject;
+				length_letter(sp.h_flag, c);
+				continue;
+			case 'l':
+				if (sp.l_flag)
+					goto reject;
+				length_letter(sp.l_flag, c);
+				continue;
+			case 'L':
+				if (sp.L_flag)
+					goto reject;
+				length_letter(sp.L_flag, c);
+				continue;
+			case '%':
+				if (do_lint()) {
+					if (sp.fw != 0 && sp.have_prec)
+						lintwarn("field width and precision are ignored for `%%' specifier");
+					else if (sp.fw != 0)
+						lintwarn("field width is ignored for `%%' specifier");
+					else if (sp.have_prec)
+						lintwarn("precision is ignored for `%%' specifier");
+				}
+				obuf_add(o, "%", 1);
+				goto complete;
+			case 'c':
+				convert_char(o, sp, take_arg(st, sp, p - 1));
+				goto complete;
+			case 's':
+				convert_string(o, sp, take_arg(st, sp, p - 1));
+				goto complete;
+			case 'd':
+			case 'i':
+				convert_signed(o, sp, c, take_arg(st, sp, p - 1));
+				goto complete;
+			case 'o':
+			case 'u':
+			case 'x':
+			case 'X':
+				convert_unsigned(o, sp, c, take_arg(st, sp, p - 1));
+				goto complete;
+			case 'a': case 'A': case 'e': case 'E':
+			case 'f': case 'F': case 'g': case 'G':
+				convert_float(o, sp, c, take_arg(st, sp, p - 1));
+				goto complete;
+			default:
+				if (do_lint() && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+					lintwarn("ignoring unknown format specifier character `%c': no argument converted", c);
+				goto reject;
+			}
+		check_pos:
+			if (sp.target != T_WIDTH)
+				goto reject;
+			continue;
+		complete:
+			need_format = false;
+			lit = p;
+			break;
+		reject:
+			break;
+		}
+	}
+done:
+	if (do_lint()) {
+		if (need_format)
+			lintwarn("[s]printf: format specifier does not have control letter");
+		if (st.cur_arg < st.nargs)
+			lintwarn("too many arguments supplied for format string");
+	}
+	obuf_add(o, lit, static_cast<size_t>(end - lit));
+}
+
+} // namespace
+
+NODE *format_tree(const char *fmt_string, size_t n0, NODE **the_args, long num_args)
+{
+	format_state st;
+	st.fmt = fmt_string;
+	st.fmtlen = n0;
+	st.args = the_args;
+	st.nargs = num_args;
+	st.out.size = 512;
+	st.out.len = 0;
+	st.out.buf = static_cast<char *>(emalloc(512, "format_tree", "obuf"));
+	format_into(st);
+	obuf &o = st.out;
+	if (o.room() > 0)
+		obuf_resize(o, o.len + 1);
+	o.buf[o.len] = '\0';
+	return make_str_node(o.buf, o.len, TEXT_ADOPTED);
+}
+
+NODE *format_val_with(const char *fmt, size_t len, NODE *n)
+{
+	// the format as element 0, for a star with 0$; a stack node costs
+	// nothing and is never released
+	NODE fmtnode;
+	memset(static_cast<void *>(&fmtnode), 0, sizeof fmtnode);
+	fmtnode.valref = 1;
+	fmtnode.type = Node_val;
+	fmtnode.flags = STRING | STRCUR;
+	fmtnode.stptr = const_cast<char *>(fmt);
+	fmtnode.stlen = len;
+	fmtnode.stfmt = -1;
+	NODE *args[2] = { &fmtnode, n };
+	converting me = { n, converting_now };
+	converting_now = &me;
+	NODE *r = format_tree(fmt, len, args, 2);
+	converting_now = me.up;
+	return r;
+}
+
+bool is_nonfinite(const NODE *n)
+{
+	if ((n->flags & MPZN) != 0)
+		return false;
+	if ((n->flags & MPFN) != 0)
+		return mpfr_nan_p(n->mpg_numbr) || mpfr_inf_p(n->mpg_numbr);
+	return !std::isfinite(n->number);
+}
+
+const char *format_nonfinite(const NODE *n, int letter)
+{
+	bool upper = letter >= 'A' && letter <= 'Z';
+	bool nan, neg;
+	if ((n->flags & MPZN) != 0)
+		return nullptr;
+	if ((n->flags & MPFN) != 0) {
+		if (mpfr_nan_p(n->mpg_numbr)) {
+			nan = true;
+			neg = false;
+		} else if (mpfr_inf_p(n->mpg_numbr)) {
+			nan = false;
+			neg = mpfr_sgn(n->mpg_numbr) < 0;
+		} else {
+			return nullptr;
+		}
+	} else if (std::isnan(n->number)) {
+		nan = true;
+		neg = std::signbit(n->number);
+	} else if (std::isinf(n->number)) {
+		nan = false;
+		neg = n->number < 0;
+	} else {
+		return nullptr;
+	}
+	if (nan)
+		return neg ? (upper ? "-NAN" : "-nan") : (upper ? "+NAN" : "+nan");
+	return neg ? (upper ? "-INF" : "-inf") : (upper ? "+INF" : "+inf");
+}
+
+// ---------------------------------------------------------------- output built-ins
+
+namespace {
+
+VORN_NORETURN void die_of_sigpipe()
+{
+	signal(SIGPIPE, SIG_DFL);
+	kill(getpid(), SIGPIPE);
+	_exit(128 + SIGPIPE); // not reached
+}
+
+bool flush_failed(redirection *rp, FILE *fp)
+{
+	if (rp != nullptr)
+		return rp->output.flush(fp, rp->output.opaque) != 0 || (rp->output.error)(fp, rp->output.opaque) != 0;
+	return fflush(fp) != 0 || ferror(fp) != 0;
+}
+
+// The stream a statement without redirection writes to.
+inline FILE *default_stream() { return do_debug() ? output_stream : stdout; }
+
+// `n` values at `base`: an array among them is fatal after the values
+// above it (popped first) were released.
+void check_scalars(NODE **base, long n)
+{
+	for (long i = n; i-- > 0;) {
+		if (base[i]->type == Node_var_array) {
+			for (long j = i + 1; j < n; j++)
+				DEREF(base[j]);
+			pop_scalar_fatal(base[i]);
+		}
+	}
+}
+
+void release_top(long n)
+{
+	while (n-- > 0)
+		DEREF(POP());
+}
+
+// The redirection of a print or printf statement whose target lies below
+// `nargs` values. Answers false when the statement is over (the values and
+// the target were released, ERRNO set).
+bool open_output(const char *what, int redirtype, long nargs, redirection **rpp, FILE **fpp)
+{
+	NODE *target = PEEK(nargs);
+	if (target->type == Node_var_array) {
+		release_top(nargs);
+		pop_scalar_fatal(target);
+	}
+	int errflg = 0;
+	redirection *rp = redirect_node(target, redirtype, &errflg, true);
+	if (rp != nullptr) {
+		if ((rp->flags & RED_TWOWAY) != 0 && rp->output.fp == nullptr) {
+			if (is_nonfatal_redirection(rp->name, strlen(rp->name))) {
+				release_top(nargs + 1);
+				set_ERRNO_from_errno(EBADF);
+				return false;
+			}
+			close_redirection(rp, false, CLOSE_BOTH);
+			fatal("%s: attempt to write to closed write end of two-way pipe", what);
+		}
+		*rpp = rp;
+		*fpp = rp->output.fp;
+		return true;
+	}
+	if (errflg != 0) {
+		release_top(nargs + 1);
+		set_ERRNO_from_errno(errflg);
+		return false;
+	}
+	*rpp = nullptr;
+	*fpp = nullptr;
+	return true;
+}
+
+inline void twoway_flush(redirection *rp)
+{
+	if (rp != nullptr && (rp->flags & RED_TWOWAY) != 0)
+		rp->output.flush(rp->output.fp, rp->output.opaque);
+}
+
+// A buffer printf formats into and writes from, kept between statements.
+obuf printf_buf;
+bool printf_buf_busy = false;
+
+} // namespace
+
+void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+{
+	errno = 0;
+	size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
+	                            : fwrite_unlocked(buf, 1, len, fp);
+	bool failed = done != len;
+	if (!failed && flush) {
+		if (fp == stdout && output_is_tty)
+			failed = flush_failed(rp, fp);
+		else if (rp != nullptr && (rp->flags & RED_NOBUF) != 0)
+			failed = flush_failed(rp, fp);
+	}
+	if (!failed)
+		return;
+	int e = errno;
+	if (fp == stdout && e == EPIPE)
+		die_of_sigpipe();
+	bool nonfatal = rp != nullptr ? is_nonfatal_redirection(rp->name, strlen(rp->name))
+	                              : is_nonfatal_std_stream(fp);
+	if (nonfatal) {
+		set_ERRNO_from_errno(e);
+		return;
+	}
+	const char *name = rp != nullptr ? rp->name : fp == stdout ? "standard output" : "standard error";
+	fatal("%s to \"%s\" failed (%s)", op, name, e != 0 ? strerror(e) : "reason unknown");
+}
+
+void do_print(int nargs, int redirtype)
+{
+	redirection *rp = nullptr;
+	FILE *fp = default_stream();
+	if (redirtype != 0 && !open_output("print", redirtype, nargs, &rp, &fp))
+		return;
+
+	NODE **base = stack_cursor - nargs + 1;
+	check_scalars(base, nargs);
+	for (long i = 0; i < nargs; i++) {
+		NODE *v = base[i];
+		NODE *t = force_string_ofmt(v);
+		if (t != v) {
+			DEREF(v);
+			base[i] = t;
+		}
+	}
+	if (fp != nullptr) {
+		for (long i = 0; i < nargs; i++) {
+			write_or_fail("print", rp, false, base[i]->stptr, base[i]->stlen, fp);
+			if (OFSlen > 0 && i + 1 < nargs)
+				write_or_fail("print", rp, false, OFS, OFSlen, fp);
+		}
+	}
+	release_top(nargs);
+	if (redirtype != 0)
+		release_top(1);
+	if (fp == nullptr)
+		return;
+	if (ORSlen > 0)
+		write_or_fail("print", rp, true, ORS, ORSlen, fp);
+	twoway_flush(rp);
+}
+
+void do_print_rec(int nargs, int redirtype)
+{
+	vorn_assert(nargs == 0);
+	redirection *rp = nullptr;
+	FILE *fp = output_stream;
+	if (redirtype != 0) {
+		NODE *target = TOP();
+		if (target->type == Node_var_array)
+			pop_scalar_fatal(target);
+		int errflg = 0;
+		rp = redirect_node(target, redirtype, &errflg, true);
+		release_top(1);
+		if (rp == nullptr) {
+			if (errflg != 0)
+				set_ERRNO_from_errno(errflg);
+			return;
+		}
+		if ((rp->flags & RED_TWOWAY) != 0 && rp->output.fp == nullptr) {
+			if (is_nonfatal_redirection(rp->name, strlen(rp->name))) {
+				set_ERRNO_from_errno(EBADF);
+				return;
+			}
+			close_redirection(rp, false, CLOSE_BOTH);
+			fatal("print: attempt to write to closed write end of two-way pipe");
+		}
+		fp = rp->output.fp;
+	}
+	if (fp == nullptr)
+		return;
+
+	NODE *rec = *field_reference(0, nullptr);
+	if (do_lint() && (rec->flags & NULL_FIELD) != 0)
+		lintwarn("reference to uninitialized field `$%d'", 0);
+	write_or_fail("print", rp, false, rec->stptr, rec->stlen, fp);
+	if (ORSlen > 0)
+		write_or_fail("print", rp, true, ORS, ORSlen, fp);
+	twoway_flush(rp);
+}
+
+namespace {
+
+// The format value's text, with the format left in base[0].
+NODE *format_of(NODE **base, long nargs)
+{
+	vorn_assert(nargs >= 1);
+	check_scalars(base, nargs);
+	NODE *f = base[0];
+	NODE *t = force_string(f);
+	if (t != f) {
+		DEREF(f);
+		base[0] = t;
+	}
+	return t;
+}
+
+} // namespace
+
+NODE *printf_common(int nargs)
+{
+	// The values stay on the stack, in source order, while they are
+	// formatted: nothing pushes meanwhile.
+	NODE **base = stack_cursor - nargs + 1;
+	NODE *f = format_of(base, nargs);
+	NODE *r = format_tree(f->stptr, f->stlen, base, nargs);
+	release_top(nargs);
+	return r;
+}
+
+void do_printf(int nargs, int redirtype)
+{
+	if (nargs == 0) {
+		if (!do_traditional())
+			fatal("printf: no arguments");
+		if (do_lint())
+			lintwarn("printf: no arguments");
+		if (redirtype != 0) {
+			NODE *target = TOP();
+			if (target->type == Node_var_array)
+				pop_scalar_fatal(target);
+			int errflg = 0;
+			(void) redirect_node(target, redirtype, &errflg, true);
+			release_top(1);
+		}
+		return;
+	}
+
+	redirection *rp = nullptr;
+	FILE *fp = default_stream();
+	if (redirtype != 0 && !open_output("printf", redirtype, nargs, &rp, &fp))
+		return;
+
+	if (printf_buf_busy) {
+		NODE *t = printf_common(nargs);
+		if (redirtype != 0)
+			release_top(1);
+		if (fp != nullptr) {
+			write_or_fail("printf", rp, true, t->stptr, t->stlen, fp);
+			twoway_flush(rp);
+		}
+		DEREF(t);
+		return;
+	}
+
+	// the common case: format into the kept buffer and write from it
+	NODE **base = stack_cursor - nargs + 1;
+	NODE *f = format_of(base, nargs);
+	format_state st;
+	st.fmt = f->stptr;
+	st.fmtlen = f->stlen;
+	st.args = base;
+	st.nargs = nargs;
+	if (printf_buf.buf == nullptr) {
+		printf_buf.size = 512;
+		printf_buf.buf = static_cast<char *>(emalloc(512, "do_printf", "obuf"));
+	}
+	st.out = printf_buf;
+	st.out.len = 0;
+	printf_buf_busy = true;
+	format_into(st);
+	printf_buf = st.out;
+	release_top(nargs);
+	if (redirtype != 0)
+		release_top(1);
+	printf_buf_busy = false;
+	if (fp != nullptr) {
+		write_or_fail("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
+		twoway_flush(rp);
+	}
+}
+
+NODE *do_sprintf(int nargs)
+{
+	if (nargs == 0)
+		fatal("sprintf: no arguments");
+	return printf_common(nargs);
+}
+
+NODE *do_fflush(int nargs)
+{
+	if (nargs == 0)
+		return make_number_node(flush_all_streams());
+
+	NODE *arg = POP_SCALAR();
+	NODE *t = force_string(arg);
+	if (t != arg) {
+		DEREF(arg);
+		arg = t;
+	}
+	const char *name = arg->stptr;
+	int len = arg->stlen > INT_MAX ? INT_MAX : static_cast<int>(arg->stlen);
+	int status;
+	redirection *rp;
+	if (arg->stlen == 0) {
+		status = flush_all_streams();
+	} else if ((rp = find_redirection(arg->stptr, arg->stlen)) != nullptr) {
+		if ((rp->flags & (RED_WRITE | RED_APPEND)) == 0) {
+			if ((rp->flags & RED_PIPE) != 0)
+				warning("fflush: cannot flush: pipe `%.*s' opened for reading, not writing", len, name);
+			else
+				warning("fflush: cannot flush: file `%.*s' opened for reading, not writing", len, name);
+			status = -1;
+		} else if (rp->output.fp != nullptr) {
+			errno = 0;
+			status = rp->output.flush(rp->output.fp, rp->output.opaque);
+			if (status != 0) {
+				int e = errno;
+				if (!is_nonfatal_redirection(arg->stptr, arg->stlen))
+					fatal("fflush: cannot flush file `%.*s': %s", len, name, strerror(e));
+				set_ERRNO_from_errno(e);
+			}
+		} else {
+			status = -1;
+			if ((rp->flags & RED_TWOWAY) != 0)
+				warning("fflush: cannot flush: two-way pipe `%.*s' has closed write end", len, name);
+		}
+	} else if (arg->stlen == 11 && memcmp(name, "/dev/stdout", 11) == 0) {
+		status = flush_std_stream(stdout) ? 0 : 1;
+	} else if (arg->stlen == 11 && memcmp(name, "/dev/stderr", 11) == 0) {
+		status = flush_std_stream(stderr) ? 0 : 1;
+	} else {
+		warning("fflush: `%.*s' is not an open file, pipe or co-process", len, name);
+		status = -1;
+	}
+	DEREF(arg);
+	return make_number_node(status);
+}

@@ -1,0 +1,395 @@
+// frames.cpp: the interpreter stack, call frames, calls and returns, the
+// saved positions of the record loop and the execution hooks.
+
+#include <cstring>
+
+#include "interpret.h"
+#include "interp_core.h"
+#include "eval.h"
+#include "builtin.h"
+#include "substitute.h"
+#include "../values/node.h"
+#include "../values/array.h"
+#include "../values/symbol.h"
+#include "../io/field.h"
+#include "../front/keywords.h"
+#include "../driver/main.h"
+#include "../values/msg.h"
+
+NODE **stack_bottom = nullptr;
+NODE **stack_cursor = nullptr;
+NODE **stack_limit = nullptr;
+static long stack_size = 256;
+
+NODE *true_value = nullptr;
+NODE *false_value = nullptr;
+NODE *current_frame = nullptr;
+
+NODE **args_array = nullptr;
+long max_args = 0;
+
+NODE **fcall_list = nullptr;
+long fcall_count = 0;
+static long fcall_list_size = 0;
+
+exec_state *exec_state_stack = nullptr;
+
+interpret_fn interpreter_entry = r_interpret;
+
+pre_exec_hook_t pre_execute[MAX_EXEC_HOOKS];
+post_exec_hook_t post_execute = nullptr;
+int num_exec_hook = 0;
+
+// ---------------------------------------------------------------- the stack
+
+NODE **grow_stack()
+{
+	long items = stack_items();
+	long nsize = stack_size * 2;
+	stack_bottom = static_cast<NODE **>(erealloc(stack_bottom, nsize * sizeof(NODE *),
+	                                             "grow_stack", "stack_bottom"));
+	stack_size = nsize;
+	stack_limit = stack_bottom + nsize - 1;
+	stack_cursor = stack_bottom + items;
+	return stack_cursor;
+}
+
+// What this file allocated; the parser may size the array itself.
+static long args_capacity = 0;
+
+void grow_args_array(long n)
+{
+	if (n > max_args)
+		max_args = n;
+	if (n <= args_capacity && args_array != nullptr)
+		return;
+	args_array = static_cast<NODE **>(erealloc(args_array, (n + 2) * sizeof(NODE *),
+	                                           "grow_args_array", "args_array"));
+	args_capacity = n;
+}
+
+// ---------------------------------------------------------------- set-up
+
+void interpreter_init()
+{
+	long n = env_integer("VORN_STACKSIZE");
+	if (n > 0)
+		stack_size = n;
+	stack_bottom = static_cast<NODE **>(emalloc(stack_size * sizeof(NODE *), "grow_stack", "stack_bottom"));
+	stack_cursor = stack_bottom - 1;
+	stack_limit = stack_bottom + stack_size - 1;
+
+	current_frame = get_zeroed_node();
+	current_frame->type = Node_frame;
+
+	false_value = make_number_node(0.0);
+	true_value = make_number_node(1.0);
+	if ((false_value->flags & (MPFN | MPZN)) == 0) {
+		false_value->flags |= NUMINT;
+		true_value->flags |= NUMINT;
+	}
+
+	interpreter_entry = num_exec_hook > 0 ? h_interpret : r_interpret;
+}
+
+int add_exec_hook(pre_exec_hook_t pre, post_exec_hook_t post)
+{
+	if (pre == nullptr || (post != nullptr && post_execute != nullptr) || num_exec_hook == MAX_EXEC_HOOKS)
+		return 0;
+	// The debugger registers first and keeps slot 0.
+	int pos = (do_debug() && num_exec_hook > 0) ? 1 : 0;
+	memmove(&pre_execute[pos + 1], &pre_execute[pos], (num_exec_hook - pos) * sizeof(pre_execute[0]));
+	pre_execute[pos] = pre;
+	num_exec_hook++;
+	if (post != nullptr)
+		post_execute = post;
+	return 1;
+}
+
+// ---------------------------------------------------------------- saved positions
+
+void push_exec_state(INSTRUCTION *cont, int rule, const char *src, long size)
+{
+	exec_state *es = static_cast<exec_state *>(emalloc(sizeof(exec_state), "push_exec_state", "es"));
+	es->cptr = cont;
+	es->rule = rule;
+	es->source = src;
+	es->stack_size = size;
+	es->next = exec_state_stack;
+	exec_state_stack = es;
+}
+
+INSTRUCTION *pop_exec_state(int *rule, const char **src, long *size)
+{
+	exec_state *es = exec_state_stack;
+	vorn_assert(es != nullptr);
+	exec_state_stack = es->next;
+	INSTRUCTION *cont = es->cptr;
+	if (rule != nullptr)
+		*rule = es->rule;
+	if (src != nullptr)
+		*src = es->source;
+	if (size != nullptr)
+		*size = es->stack_size;
+	free(es);
+	return cont;
+}
+
+// ---------------------------------------------------------------- frames
+
+static void push_frame(NODE *f)
+{
+	if (fcall_list == nullptr) {
+		fcall_list_size = 10;
+		fcall_list = static_cast<NODE **>(emalloc(fcall_list_size * sizeof(NODE *), "push_frame", "fcall_list"));
+	} else if (fcall_count + 1 >= fcall_list_size) {
+		fcall_list_size *= 2;
+		fcall_list = static_cast<NODE **>(erealloc(fcall_list, fcall_list_size * sizeof(NODE *),
+		                                           "push_frame", "fcall_list"));
+	}
+	if (fcall_count > 0)
+		memmove(fcall_list + 2, fcall_list + 1, fcall_count * sizeof(NODE *));
+	fcall_list[1] = f;
+	fcall_count++;
+}
+
+static void pop_frame_list()
+{
+	if (fcall_count > 1)
+		memmove(fcall_list + 1, fcall_list + 2, (fcall_count - 1) * sizeof(NODE *));
+	fcall_count--;
+	vorn_assert(fcall_count >= 0);
+}
+
+// Ends the current frame; `caller` was saved on the stack by setup_frame.
+// Answers where the caller continues.
+static INSTRUCTION *end_frame(NODE *caller)
+{
+	NODE *fr = current_frame;
+	NODE *func = fr->func_node;
+	NODE **sp = fr->stack;
+	for (int i = 0; i < func->param_cnt; i++) {
+		NODE *r = sp[i];
+		if (r->type == Node_var)
+			DEREF(r->value);
+		else if (r->type == Node_var_array)
+			assoc_clear(r);
+		push_free_node(r);
+	}
+	free(sp);
+	if (do_profile() || do_debug())
+		pop_frame_list();
+	current_source = caller->saved_source;
+	current_frame = caller;
+	INSTRUCTION *cont = fr->return_point->nexti;
+	push_free_node(fr);
+	return cont;
+}
+
+INSTRUCTION *unwind_stack(long n)
+{
+	INSTRUCTION *cp = nullptr;
+	while (stack_items() > n) {
+		NODE *r = POP();
+		if (r == nullptr || is_lvalue_item(r))
+			continue;
+		switch (r->type) {
+		case Node_val:
+			DEREF(r);
+			break;
+		case Node_arrayfor:
+			free_arrayfor(r);
+			break;
+		case Node_frame:
+			cp = end_frame(r);
+			break;
+		case Node_instruction:
+			push_free_node(r);
+			break;
+		default:
+			if (!exit_requested)
+				fatal("unwind_stack: unexpected type `%s'", nodetype_name(r->type));
+			break;
+		}
+	}
+	return cp;
+}
+
+void push_instruction_item(INSTRUCTION *pc)
+{
+	NODE *r = get_zeroed_node();
+	r->type = Node_instruction;
+	r->inst_ptr = pc;
+	PUSH(r);
+}
+
+INSTRUCTION *pop_instruction_item()
+{
+	NODE *r = POP();
+	vorn_assert(r->type == Node_instruction);
+	INSTRUCTION *pc = r->inst_ptr;
+	push_free_node(r);
+	return pc;
+}
+
+INSTRUCTION *setup_frame(INSTRUCTION *pc)
+{
+	NODE *f = pc->func_body();
+	int pcount = f->param_cnt;
+	long arg_count = pc->arg_count();
+
+	NODE **sp = nullptr;
+	if (pcount > 0)
+		sp = static_cast<NODE **>(ezalloc(pcount * sizeof(NODE *), "setup_frame", "sp"));
+
+	if (arg_count > pcount) {
+		warning("function `%s' called with more arguments than declared", f->vname);
+		do {
+			NODE *r = POP();
+			if (!is_lvalue_item(r) && r->type == Node_val)
+				DEREF(r);
+		} while (--arg_count > pcount);
+	}
+
+	NODE **args = stack_cursor - arg_count + 1;
+	for (int i = 0; i < pcount; i++) {
+		NODE *r = get_zeroed_node();
+		sp[i] = r;
+		r->vname = f->fparms[i].vname;
+		if (i >= arg_count) {
+			r->type = Node_var_new;
+			continue;
+		}
+		NODE *m = args[i];
+		if (m->type == Node_param_list)
+			m = current_frame->stack[m->param_index];
+		switch (m->type) {
+		case Node_val:
+			r->type = Node_var;
+			if (m == fields_arr[0]) {
+				// The callee may change $0; it keeps the text it was given.
+				r->value = r_dupnode(m);
+				DEREF(m);
+			} else {
+				r->value = m;
+			}
+			break;
+		case Node_var:
+			r->type = Node_var;
+			r->value = dupnode(Nnull_string);
+			break;
+		case Node_var_array:
+		case Node_var_new:
+			r->type = Node_array_ref;
+			r->target_array = r->passed_array = m;
+			break;
+		case Node_array_ref:
+			r->type = Node_array_ref;
+			r->target_array = m->target_array;
+			r->passed_array = m;
+			break;
+		default:
+			fatal("internal error line %d, file: %s", __LINE__, __FILE_NAME__);
+		}
+	}
+
+	DECR_SP(arg_count);
+	if (pc->opcode == Op_indirect_func_call) {
+		NODE *r = POP();
+		DEREF(r);
+	}
+
+	current_frame->saved_source = current_source;
+	if (do_profile() || do_debug())
+		push_frame(current_frame);
+
+	// The caller's frame goes on the stack; its mark is the item count
+	// below it, so unwinding to the mark also ends the frame.
+	long mark = stack_items();
+	PUSH(current_frame);
+
+	NODE *fr = get_zeroed_node();
+	fr->type = Node_frame;
+	fr->stack = sp;
+	fr->func_node = f;
+	fr->stack_mark = mark;
+	fr->return_point = pc;
+	current_frame = fr;
+
+	return f->code;
+}
+
+// ---------------------------------------------------------------- indirect calls
+
+static INSTRUCTION *call_builtin_indirectly(NODE *f, const char *name, long arg_count)
+{
+	builtin_func_t the_func = builtin_by_name(name);
+	vorn_assert(the_func != nullptr);
+	// print-like built-ins need room for every argument.
+	grow_args_array(arg_count);
+	const char *fname = f->vname;
+	int nargs = static_cast<int>(arg_count);
+	NODE *r;
+	if (strcmp(fname, "sub") == 0 || strcmp(fname, "gsub") == 0 || strcmp(fname, "gensub") == 0)
+		r = call_sub_indirect(fname, nargs);
+	else if (strcmp(fname, "match") == 0)
+		r = call_match_indirect(nargs);
+	else if (strcmp(fname, "split") == 0 || strcmp(fname, "patsplit") == 0)
+		r = call_split_indirect(fname, nargs);
+	else
+		r = the_func(nargs);
+	NODE *t = POP();
+	DEREF(t);
+	PUSH(r);
+	return nullptr;
+}
+
+INSTRUCTION *indirect_call(INSTRUCTION *pc)
+{
+	long arg_count = pc->arg_count();
+	NODE *t1 = PEEK(arg_count);
+	if (is_lvalue_item(t1) || t1->type != Node_val)
+		fatal("indirect function call requires a simple scalar value");
+	t1 = force_string(t1);
+	// Field values point into $0 and need not end in a NUL.
+	char save = t1->stptr[t1->stlen];
+	t1->stptr[t1->stlen] = '\0';
+
+	NODE *f = pc->func_body();
+	if (f != nullptr && strcmp(f->vname, t1->stptr) == 0) {
+		t1->stptr[t1->stlen] = save;
+		return setup_frame(pc);
+	}
+
+	f = lookup_name(t1->stptr);
+	if (f == nullptr)
+		fatal("`%s' is not a function, so it cannot be called indirectly", t1->stptr);
+	if (f->type == Node_builtin_func) {
+		char name[256];
+		size_t len = t1->stlen < sizeof(name) - 1 ? t1->stlen : sizeof(name) - 1;
+		memcpy(name, t1->stptr, len);
+		name[len] = '\0';
+		t1->stptr[t1->stlen] = save;
+		call_builtin_indirectly(f, name, arg_count);
+		return pc->nexti;
+	}
+	if (f->type != Node_func)
+		fatal("function called indirectly through `%s' does not exist", pc->func_name());
+	t1->stptr[t1->stlen] = save;
+	pc->func_body() = f;
+	return setup_frame(pc);
+}
+
+// ---------------------------------------------------------------- the profiler's view
+
+void dump_call_stack(FILE *fp)
+{
+	if (fcall_count == 0)
+		return;
+	fprintf(fp, "\n\t# Function Call Stack:\n\n");
+	long i = 0;
+	fprintf(fp, "\t# %3ld. %s\n", i, current_frame->func_node->vname);
+	for (i = 1; i < fcall_count; i++)
+		fprintf(fp, "\t# %3ld. %s\n", i, fcall_list[i]->func_node->vname);
+	fprintf(fp, "\t# %3ld. -- main --\n", fcall_count);
+}

@@ -1,0 +1,1259 @@
+// interpret.cpp: the instruction interpreter. One loop body, compiled
+// twice: r_interpret checks no hook at all, h_interpret runs the execution
+// hooks around every instruction. Calls, frames and the stack live in
+// frames.cpp; this file keeps the hot loop and its slow paths.
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <cmath>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "interpret.h"
+#include "interp_core.h"
+#include "eval.h"
+#include "builtin.h"
+#include "format.h"
+#include "substitute.h"
+#include "../values/node.h"
+#include "../values/array.h"
+#include "../values/symbol.h"
+#include "../io/field.h"
+#include "../io/io.h"
+#include "../regex/re.h"
+#include "../front/keywords.h"
+#include "../driver/main.h"
+#include "../bignum/mpfr.h"
+#include "../ext/ext.h"
+#include "../values/msg.h"
+
+int exit_value = 0;
+bool exit_requested = false;
+int current_rule = RULE_NONE;
+int current_line = 0;
+const char *current_source = nullptr;
+input_buffer *current_input = nullptr;
+
+const char *const rule_kind_names[] = { "?", "BEGIN", "Rule", "END", "BEGINFILE", "ENDFILE" };
+
+// The element assignment waiting for Op_subscript_assign (the env kind
+// must see every store).
+static NODE *set_array = nullptr;
+static NODE *set_idx = nullptr;
+
+// ---------------------------------------------------------------- helpers
+
+static inline NODE *push_bool(bool b)
+{
+	NODE *v = b ? true_value : false_value;
+	v->valref++;
+	return v;
+}
+
+static inline bool truth_of(NODE *v)
+{
+	if (v == true_value)
+		return true;
+	if (v == false_value)
+		return false;
+	return eval_truth(v) != 0;
+}
+
+// The slot takes the value's reference when the value is shareable or
+// nobody else holds it; otherwise it gets a private copy.
+static inline NODE *keep_value(NODE *v)
+{
+	if ((v->flags & MALLOC) != 0 || v->valref == 1)
+		return v;
+	NODE *c = r_dupnode(v);
+	DEREF(v);
+	return c;
+}
+
+// Replaces the operand on the top by a number; a sole plain number is
+// reused instead of making a new one and dropping the old.
+static inline void replace_top_number(NODE *t1, AWKNUM x)
+{
+	if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t1->number = x;
+		return;
+	}
+	REPLACE(make_number_node(x));
+	DEREF(t1);
+}
+
+// compare_scalars, with two plain numbers compared on the spot.
+static inline int compare_top(int kind)
+{
+	NODE *t2 = TOP();
+	NODE *t1 = PEEK(1);
+	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
+	    && t1->type == Node_val && t2->type == Node_val) {
+		int r = compare_numbers(t1, t2);
+		DECR_SP(1);
+		DEREF(t1);
+		DEREF(t2);
+		return r;
+	}
+	return compare_scalars(kind);
+}
+
+// An integer from a value, by truncation (big numbers by their own means).
+static long value_to_long(NODE *n)
+{
+	force_number(n);
+	if ((n->flags & MPFN) != 0)
+		return mpfr_get_si(n->mpg_numbr, MPFR_RNDZ);
+	if ((n->flags & MPZN) != 0)
+		return mpz_get_si(n->mpg_i);
+	return static_cast<long>(double_to_int64(n->number));
+}
+
+// The subscript of an array instruction: one value, or several joined
+// with SUBSEP.
+static inline NODE *pop_subscript(long count)
+{
+	if (count == 1)
+		return POP_SCALAR();
+	return concat_exp(static_cast<int>(count), true);
+}
+
+static bool warned_functab = false;
+static bool warned_symtab = false;
+static bool warned_untyped_for = false;
+
+static void lint_element(NODE *array, NODE *subs, bool check_null)
+{
+	NODE *s = force_string(subs);
+	lintwarn("reference to uninitialized element `%s[\"%.*s\"]'",
+	         array_vname(array), static_cast<int>(s->stlen), s->stptr);
+	if (check_null && s->stlen == 0)
+		lintwarn("subscript of array `%s' is null string", array_vname(array));
+}
+
+VORN_NORETURN static void scalar_as_array_fatal(NODE *array, NODE *subs)
+{
+	NODE *s = force_string(subs);
+	fatal("attempt to use scalar `%s[\"%.*s\"]' as an array",
+	      array_vname(array), static_cast<int>(s->stlen), s->stptr);
+}
+
+VORN_NORETURN static void array_element_fatal(NODE *array, NODE *subs)
+{
+	NODE *s = force_string(subs);
+	fatal("attempt to use array `%s[\"%.*s\"]' in a scalar context",
+	      array_vname(array), static_cast<int>(s->stlen), s->stptr);
+}
+
+VORN_NORETURN void pop_scalar_fatal(NODE *array)
+{
+	fatal("attempt to use array `%s' in a scalar context", array_vname(array));
+}
+
+NODE *pop_array_slow(NODE *t)
+{
+	return force_to_array(t, true);
+}
+
+VORN_NORETURN static void internal_error(int line)
+{
+	fatal("internal error line %d, file: %s", line, __FILE_NAME__);
+}
+
+// ---------------------------------------------------------------- variables
+
+NODE *variable_lvalue(NODE *n, bool warn)
+{
+	bool isparam = false;
+	if (n->type == Node_param_list) {
+		n = current_frame->stack[n->param_index];
+		isparam = true;
+	}
+	switch (n->type) {
+	case Node_var:
+		break;
+	case Node_var_new:
+		n->type = Node_var;
+		n->value = dupnode(Nnull_string);
+		break;
+	case Node_array_ref: {
+		NODE *t = n->target_array;
+		if (t->type == Node_var_array)
+			pop_scalar_fatal(t);
+		if (t->type != Node_var) {
+			t->type = Node_var;
+			t->value = dupnode(Nnull_string);
+		}
+		n->type = Node_var;
+		n->value = dupnode(Nnull_string);
+		break;
+	}
+	case Node_var_array:
+		pop_scalar_fatal(n);
+	default:
+		internal_error(__LINE__);
+	}
+	if (warn && do_lint() && n->value == Nnull_string) {
+		if (isparam)
+			lintwarn("reference to uninitialized argument `%s'", n->vname);
+		else
+			lintwarn("reference to uninitialized variable `%s'", n->vname);
+	}
+	return n;
+}
+
+// A plain scalar variable goes straight to its slot.
+static inline NODE **var_slot(NODE *m)
+{
+	if (m->type != Node_var || m->value == Nnull_string)
+		m = variable_lvalue(m, false);
+	return &m->value;
+}
+
+// The value slot of an element that is about to be assigned.
+static NODE **element_lvalue(NODE *array, NODE *subs)
+{
+	if (array == FUNCTAB)
+		fatal("cannot assign to elements of FUNCTAB");
+	NODE **lhs = assoc_lookup(array, subs);
+	NODE *e = *lhs;
+	if (array == SYMTAB) {
+		if (e == nullptr || (e->type != Node_var && e->type != Node_var_new))
+			fatal("cannot assign to arbitrary elements of SYMTAB");
+		refresh_builtin_vars();
+		if (e->type == Node_var_new) {
+			e->type = Node_var;
+			e->value = dupnode(Nnull_string);
+		}
+		return &e->value;
+	}
+	if (e == nullptr)
+		*lhs = e = dupnode(Nnull_string);
+	else if (e->type == Node_var_array)
+		array_element_fatal(array, subs);
+	return lhs;
+}
+
+// What Op_var_assign, Op_field_assign and Op_subscript_assign skip: a
+// substitution that changed nothing, a getline that read nothing.
+static bool nothing_assigned(INSTRUCTION *pc)
+{
+	long ctxt = pc->assign_ctxt();
+	if (ctxt == Op_sub_builtin)
+		return value_to_long(TOP()) == 0;
+	if (ctxt == Op_K_getline || ctxt == Op_K_getline_redir)
+		return value_to_long(TOP()) <= 0;
+	return false;
+}
+
+// ---------------------------------------------------------------- fields
+
+NODE **get_field_ref(NODE *n, var_hook_t *assign, bool do_reference)
+{
+	if (do_lint()) {
+		NODE *v = fixtype(n);
+		if ((v->flags & NUMBER) == 0) {
+			lintwarn("attempt to field reference from non-numeric value");
+			if (force_string(v)->stlen == 0)
+				lintwarn("attempt to field reference from null string");
+		}
+	}
+	long field_num = value_to_long(n);
+	if (field_num < 0)
+		fatal("attempt to access field %ld", field_num);
+	NODE **lhs = field_reference(field_num, assign);
+	if (do_lint() && do_reference && ((*lhs)->flags & NULL_FIELD) != 0)
+		lintwarn("reference to uninitialized field `$%ld'", field_num);
+	return lhs;
+}
+
+// ---------------------------------------------------------------- appending
+
+// s = s t where s is the variable's own, unshared text: append in place,
+// growing the buffer geometrically so that building a string stays linear.
+static void assign_concat(NODE **lhs)
+{
+	NODE *t1 = force_string(*lhs);
+	NODE *t2 = POP_STRING();
+	if (t1 != t2 && t1->valref == 1 && (t1->flags & (MALLOC | MPFN | MPZN)) == MALLOC) {
+		size_t nlen = t1->stlen + t2->stlen;
+		size_t need = nlen + 1;
+		if (malloc_usable_size(t1->stptr) < need) {
+			size_t cap = need < 64 ? 64 : need + need / 2;
+			t1->stptr = static_cast<char *>(erealloc(t1->stptr, cap, "r_interpret", "t1->stptr"));
+		}
+		memcpy(t1->stptr + t1->stlen, t2->stptr, t2->stlen);
+		t1->stptr[nlen] = '\0';
+		if ((t1->flags & WSTRCUR) != 0 && (t2->flags & WSTRCUR) != 0) {
+			size_t wlen = t1->wstlen + t2->wstlen;
+			t1->wstptr = static_cast<wchar_t *>(erealloc(t1->wstptr, sizeof(wchar_t) * (wlen + 1),
+			                                             "r_interpret", "t1->wstptr"));
+			memcpy(t1->wstptr + t1->wstlen, t2->wstptr, t2->wstlen * sizeof(wchar_t));
+			t1->wstlen = wlen;
+			t1->wstptr[wlen] = L'\0';
+		} else {
+			free_wstr(t1);
+		}
+		t1->stlen = nlen;
+		t1->stfmt = -1;
+		t1->flags = MALLOC | STRING | STRCUR | (t1->flags & WSTRCUR);
+		t1->round_mode = mp_round_letter;
+	} else {
+		size_t nlen = t1->stlen + t2->stlen;
+		char *p = static_cast<char *>(emalloc(nlen + 1, "r_interpret", "p"));
+		memcpy(p, t1->stptr, t1->stlen);
+		memcpy(p + t1->stlen, t2->stptr, t2->stlen);
+		p[nlen] = '\0';
+		NODE *r = make_str_node(p, nlen, TEXT_ADOPTED);
+		unref(*lhs);
+		*lhs = r;
+	}
+	DEREF(t2);
+}
+
+// ---------------------------------------------------------------- matching
+
+static inline NODE *regex_node(NODE *m)
+{
+	return m->type == Node_val ? m->typed_re : m;
+}
+
+static inline bool search_text(NODE *re, NODE *text)
+{
+	compiled_regex *rp = re_update(re);
+	return regex_search(rp, text->stptr, 0, text->stlen, 0) >= 0;
+}
+
+// A dynamic regexp takes the popped value as its new text.
+static inline void set_dynregex_text(NODE *m)
+{
+	NODE *t = POP_STRING();
+	unref(m->re_exp);
+	m->re_exp = t;
+}
+
+// ---------------------------------------------------------------- for-in
+
+static NODE *sorted_in_key = nullptr;
+
+// The order PROCINFO["sorted_in"] names, or "@unsorted".
+static const char *for_in_order()
+{
+	if (do_posix() || PROCINFO_node == nullptr || PROCINFO_node->table_size == 0)
+		return "@unsorted";
+	if (sorted_in_key == nullptr)
+		sorted_in_key = make_string("sorted_in", 9);
+	NODE *v = in_array(PROCINFO_node, sorted_in_key);
+	if (v == nullptr || v->type != Node_val)
+		return "@unsorted";
+	v = force_string(v);
+	return v->stlen > 0 ? v->stptr : "@unsorted";
+}
+
+void free_arrayfor(NODE *r)
+{
+	if (r->for_list != nullptr) {
+		for (long i = static_cast<long>(r->for_list_size) - 1; i >= 0; i--)
+			unref(r->for_list[i]);
+		free(r->for_list);
+	}
+	push_free_node(r);
+}
+
+// ---------------------------------------------------------------- the end
+
+static void at_exit_close()
+{
+	current_source = nullptr;
+	current_line = 0;
+	(void) nextfile(&current_input, true);
+	bool stdio_problem = false, got_epipe = false;
+	(void) close_all_io(&stdio_problem, &got_epipe);
+	if (stdio_problem && !exit_requested && exit_value == 0)
+		exit_value = 1;
+	unload_extensions();
+	if (got_epipe) {
+		signal(SIGPIPE, SIG_DFL);
+		kill(getpid(), SIGPIPE);
+	}
+}
+
+static INSTRUCTION *check_continuation(INSTRUCTION *ni)
+{
+	vorn_assert(ni->opcode == Op_newfile || ni->opcode == Op_K_getline);
+	return ni;
+}
+
+// ---------------------------------------------------------------- the loop
+
+template<bool Hooked>
+static int interpret(INSTRUCTION *pc)
+{
+	INSTRUCTION *ni;
+	NODE *m, *r, *t1, *t2;
+	NODE **lhs;
+	AWKNUM x, x2;
+
+	for (;;) {
+		if (pc->source_line > 0)
+			current_line = pc->source_line;
+
+		if constexpr (Hooked) {
+			bool again = false;
+			for (int i = 0; i < num_exec_hook; i++) {
+				if (pre_execute[i](&pc) == 0) {
+					again = true;
+					break;
+				}
+			}
+			if (again)
+				continue;
+		}
+
+		ni = pc->nexti;
+		switch (pc->opcode) {
+		case Op_rule:
+			current_rule = static_cast<int>(pc->in_rule());
+			current_source = pc->source_file();
+			break;
+
+		case Op_func:
+			current_source = pc->source_file();
+			break;
+
+		case Op_atexit:
+			at_exit_close();
+			break;
+
+		case Op_stop:
+			return 0;
+
+		// ---------------------------------------------------- pushes
+
+		case Op_push_i:
+			PUSH(dupnode(pc->memory()));
+			break;
+
+		case Op_push:
+		case Op_push_arg:
+		case Op_push_arg_untyped: {
+			m = pc->memory();
+			if (m->type == Node_var) {
+				r = m->value;
+				if (do_lint() && r == Nnull_string)
+					lintwarn("reference to uninitialized variable `%s'", m->vname);
+				PUSH(dupnode(r));
+				break;
+			}
+			bool isparam = false;
+			if (m->type == Node_param_list) {
+				m = current_frame->stack[m->param_index];
+				isparam = true;
+				if (m->type == Node_array_ref)
+					m = m->target_array;
+			}
+			switch (m->type) {
+			case Node_var:
+				if (do_lint() && m->value == Nnull_string)
+					lintwarn(isparam ? "reference to uninitialized argument `%s'"
+					                 : "reference to uninitialized variable `%s'", m->vname);
+				PUSH(dupnode(m->value));
+				break;
+			case Node_var_new:
+				if (do_lint())
+					lintwarn(isparam ? "reference to uninitialized argument `%s'"
+					                 : "reference to uninitialized variable `%s'", m->vname);
+				if (pc->opcode == Op_push_arg_untyped) {
+					PUSH(m);
+				} else {
+					m->type = Node_var;
+					m->value = dupnode(Nnull_string);
+					PUSH(dupnode(Nnull_string));
+				}
+				break;
+			case Node_var_array:
+				if (pc->opcode == Op_push)
+					pop_scalar_fatal(m);
+				PUSH(m);
+				break;
+			default:
+				internal_error(__LINE__);
+			}
+			break;
+		}
+
+		case Op_push_param:
+			m = pc->memory();
+			if (m->type == Node_param_list)
+				m = current_frame->stack[m->param_index];
+			if (m->type == Node_var)
+				PUSH(dupnode(m->value));
+			else
+				PUSH(m);
+			break;
+
+		case Op_push_array:
+			PUSH(pc->memory());
+			break;
+
+		case Op_push_lhs:
+			m = pc->memory();
+			if (m->type != Node_var || m->value == Nnull_string)
+				m = variable_lvalue(m, pc->do_reference() != 0);
+			PUSH_ADDRESS(&m->value);
+			break;
+
+		case Op_push_re:
+			m = pc->memory();
+			if (m->type == Node_dynregex) {
+				set_dynregex_text(m);
+			} else if (m->type == Node_val) {
+				vorn_assert((m->flags & REGEX) != 0);
+				m = dupnode(m);
+			}
+			PUSH(m);
+			break;
+
+		// ---------------------------------------------------- arithmetic
+
+		case Op_plus_i:
+			x2 = force_number(pc->memory())->number;
+			goto plus;
+		case Op_plus:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		plus:
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, force_number(t1)->number + x2);
+			break;
+
+		case Op_minus_i:
+			x2 = force_number(pc->memory())->number;
+			goto minus;
+		case Op_minus:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		minus:
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, force_number(t1)->number - x2);
+			break;
+
+		case Op_times_i:
+			x2 = force_number(pc->memory())->number;
+			goto times;
+		case Op_times:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		times:
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, force_number(t1)->number * x2);
+			break;
+
+		case Op_exp_i:
+			x2 = force_number(pc->memory())->number;
+			goto exponent;
+		case Op_exp:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		exponent:
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, calc_power(force_number(t1)->number, x2));
+			break;
+
+		case Op_quotient_i:
+			x2 = force_number(pc->memory())->number;
+			goto quotient;
+		case Op_quotient:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		quotient:
+			if (x2 == 0)
+				fatal("division by zero attempted");
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, force_number(t1)->number / x2);
+			break;
+
+		case Op_mod_i:
+			x2 = force_number(pc->memory())->number;
+			goto mod;
+		case Op_mod:
+			t2 = POP_SCALAR();
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+		mod:
+			if (x2 == 0)
+				fatal("division by zero attempted in `%%'");
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, fmod(force_number(t1)->number, x2));
+			break;
+
+		case Op_unary_minus:
+			t1 = TOP_SCALAR();
+			replace_top_number(t1, -force_number(t1)->number);
+			break;
+
+		case Op_unary_plus:
+			t1 = TOP_SCALAR();
+			x = force_number(t1)->number;
+			REPLACE(make_number_node(x));
+			DEREF(t1);
+			break;
+
+		case Op_concat:
+			r = concat_exp(static_cast<int>(pc->expr_count()), (pc->concat_flag() & CSUBSEP) != 0);
+			PUSH(r);
+			break;
+
+		case Op_preincrement:
+		case Op_predecrement:
+		case Op_postincrement:
+		case Op_postdecrement: {
+			bool post = pc->opcode == Op_postincrement || pc->opcode == Op_postdecrement;
+			x2 = (pc->opcode == Op_preincrement || pc->opcode == Op_postincrement) ? 1.0 : -1.0;
+			lhs = TOP_ADDRESS();
+			t1 = *lhs;
+			x = force_number(t1)->number;
+			// A statement `i++` throws its value away: the plain loop skips
+			// making it and the pop after it.
+			bool dropped = false;
+			if constexpr (!Hooked)
+				dropped = ni->opcode == Op_pop;
+			r = (post && !dropped) ? make_number_node(x) : nullptr;
+			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+				t1->number = x + x2;
+			} else {
+				*lhs = make_number_node(x + x2);
+				DEREF(t1);
+			}
+			if (dropped) {
+				DECR_SP(1);
+				ni = ni->nexti;
+				break;
+			}
+			if (!post) {
+				r = *lhs;
+				r->valref++;
+			}
+			REPLACE(r);
+			break;
+		}
+
+		// ---------------------------------------------------- comparisons
+
+		case Op_equal:
+			REPLACE(push_bool(compare_top(0) == 0));
+			break;
+		case Op_notequal:
+			REPLACE(push_bool(compare_top(0) != 0));
+			break;
+		case Op_less:
+			REPLACE(push_bool(compare_top(1) < 0));
+			break;
+		case Op_greater:
+			REPLACE(push_bool(compare_top(1) > 0));
+			break;
+		case Op_leq:
+			REPLACE(push_bool(compare_top(1) <= 0));
+			break;
+		case Op_geq:
+			REPLACE(push_bool(compare_top(1) >= 0));
+			break;
+
+		case Op_not:
+			t1 = TOP_SCALAR();
+			REPLACE(push_bool(!truth_of(t1)));
+			DEREF(t1);
+			break;
+
+		case Op_and:
+		case Op_or: {
+			t1 = POP_SCALAR();
+			bool tr = truth_of(t1);
+			DEREF(t1);
+			if (tr == (pc->opcode == Op_or)) {
+				PUSH(push_bool(tr));
+				ni = pc->target_jmp();
+			}
+			break;
+		}
+
+		case Op_and_final:
+		case Op_or_final:
+			t1 = TOP_SCALAR();
+			REPLACE(push_bool(truth_of(t1)));
+			DEREF(t1);
+			break;
+
+		// ---------------------------------------------------- matching
+
+		case Op_match:
+		case Op_nomatch: {
+			m = pc->memory();
+			if (m->type == Node_dynregex)
+				set_dynregex_text(m);
+			t1 = force_string(TOP_SCALAR());
+			bool found = search_text(regex_node(m), t1);
+			REPLACE(push_bool(found == (pc->opcode == Op_match)));
+			DEREF(t1);
+			break;
+		}
+
+		case Op_match_rec:
+			t1 = *field_reference(0, nullptr);
+			PUSH(push_bool(search_text(regex_node(pc->memory()), force_string(t1))));
+			break;
+
+		// ---------------------------------------------------- arrays
+
+		case Op_subscript:
+			t2 = pop_subscript(pc->sub_count());
+			t1 = POP_ARRAY();
+			if (do_lint() && in_array(t1, t2) == nullptr)
+				lint_element(t1, t2, true);
+			if (t1 == FUNCTAB) {
+				if (do_lint() && !warned_functab) {
+					warned_functab = true;
+					lintwarn("FUNCTAB is a vorn extension");
+				}
+				PUSH(t2);
+				break;
+			}
+			if (t1 == SYMTAB) {
+				if (do_lint() && !warned_symtab) {
+					warned_symtab = true;
+					lintwarn("SYMTAB is a vorn extension");
+				}
+				refresh_builtin_vars();
+			}
+			lhs = assoc_lookup(t1, t2);
+			r = *lhs;
+			if (r == nullptr)
+				*lhs = r = dupnode(Nnull_string);
+			DEREF(t2);
+			if (t1 == SYMTAB && r->type == Node_var)
+				r = r->value;
+			if (r->type == Node_val)
+				r = dupnode(r);
+			PUSH(r);
+			break;
+
+		case Op_sub_array:
+			t2 = pop_subscript(pc->sub_count());
+			t1 = POP_ARRAY();
+			r = in_array(t1, t2);
+			if (r != nullptr) {
+				if (r->type != Node_var_array)
+					scalar_as_array_fatal(t1, t2);
+				DEREF(t2);
+			} else {
+				r = new_array_node();
+				r->parent = t1;
+				NODE *s = force_string(t2);
+				r->vname = estrdup(s->stptr, s->stlen);
+				lhs = assoc_lookup(t1, t2);
+				unref(*lhs);
+				*lhs = r;
+				assoc_store(t1, t2);
+				DEREF(t2);
+			}
+			PUSH(r);
+			break;
+
+		case Op_in_array:
+			t1 = POP_ARRAY();
+			t2 = pop_subscript(pc->expr_count());
+			r = in_array(t1, t2);
+			DEREF(t2);
+			PUSH(push_bool(r != nullptr));
+			break;
+
+		case Op_subscript_lhs:
+			t2 = pop_subscript(pc->sub_count());
+			t1 = POP_ARRAY();
+			if (do_lint() && in_array(t1, t2) == nullptr) {
+				if (pc->do_reference() != 0)
+					lint_element(t1, t2, false);
+				if (force_string(t2)->stlen == 0)
+					lintwarn("subscript of array `%s' is null string", array_vname(t1));
+			}
+			lhs = element_lvalue(t1, t2);
+			if (t1->kind_table->store != nullptr) {
+				vorn_assert(set_idx == nullptr);
+				set_array = t1;
+				set_idx = t2;
+			} else {
+				DEREF(t2);
+			}
+			PUSH_ADDRESS(lhs);
+			break;
+
+		case Op_subscript_assign:
+			if (set_idx != nullptr) {
+				if (!nothing_assigned(pc))
+					assoc_store(set_array, set_idx);
+				DEREF(set_idx);
+				set_idx = nullptr;
+				set_array = nullptr;
+			}
+			break;
+
+		// ---------------------------------------------------- fields
+
+		case Op_field_spec:
+			t1 = TOP_SCALAR();
+			lhs = get_field_ref(t1, nullptr, false);
+			r = *lhs;
+			r->valref++;
+			REPLACE(r);
+			DEREF(t1);
+			break;
+
+		case Op_field_spec_lhs: {
+			var_hook_t assign = nullptr;
+			t1 = TOP_SCALAR();
+			lhs = get_field_ref(t1, &assign, pc->do_reference() != 0);
+			pc->target_assign()->assign_var() = assign;
+			DEREF(t1);
+			DECR_SP(1);
+			PUSH_ADDRESS(lhs);
+			break;
+		}
+
+		// ---------------------------------------------------- assignments
+
+		case Op_assign:
+			lhs = POP_ADDRESS();
+			r = TOP_SCALAR();
+			unref(*lhs);
+			*lhs = dupnode(r);
+			force_string(*lhs);
+			break;
+
+		case Op_store_var:
+			lhs = var_slot(pc->memory());
+			unref(*lhs);
+			if (pc->initval() != nullptr) {
+				*lhs = dupnode(pc->initval());
+			} else {
+				*lhs = keep_value(POP_SCALAR());
+				force_string(*lhs);
+			}
+			break;
+
+		case Op_store_sub:
+			t1 = pc->memory();
+			if (t1->type != Node_var_array)
+				t1 = force_to_array(t1, true);
+			t2 = pop_subscript(pc->expr_count());
+			lhs = element_lvalue(t1, t2);
+			unref(*lhs);
+			*lhs = keep_value(POP_SCALAR());
+			force_string(*lhs);
+			assoc_store(t1, t2);
+			DEREF(t2);
+			break;
+
+		case Op_store_field: {
+			var_hook_t assign = nullptr;
+			t1 = TOP_SCALAR();
+			lhs = get_field_ref(t1, &assign, false);
+			DECR_SP(1);
+			DEREF(t1);
+			vorn_assert(assign != nullptr);
+			assign();
+			unref(*lhs);
+			*lhs = keep_value(POP_SCALAR());
+			force_string(*lhs);
+			break;
+		}
+
+		case Op_assign_concat:
+			assign_concat(var_slot(pc->memory()));
+			break;
+
+		case Op_assign_times:
+		case Op_assign_quotient:
+		case Op_assign_mod:
+		case Op_assign_plus:
+		case Op_assign_minus:
+		case Op_assign_exp:
+			compound_assign(pc->opcode);
+			break;
+
+		case Op_var_update:
+			pc->update_var()();
+			break;
+
+		case Op_var_assign:
+		case Op_field_assign:
+			if (!nothing_assigned(pc))
+				pc->assign_var()();
+			break;
+
+		// ---------------------------------------------------- control flow
+
+		case Op_jmp:
+		case Op_K_break:
+		case Op_K_continue:
+			vorn_assert(pc->target_jmp() != nullptr);
+			ni = pc->target_jmp();
+			break;
+
+		case Op_jmp_false:
+		case Op_jmp_true: {
+			t1 = POP_SCALAR();
+			bool tr = truth_of(t1);
+			DEREF(t1);
+			if (tr == (pc->opcode == Op_jmp_true))
+				ni = pc->target_jmp();
+			break;
+		}
+
+		case Op_K_default:
+		case Op_no_op:
+		case Op_comment:
+		case Op_K_do:
+		case Op_K_for:
+		case Op_K_arrayfor:
+		case Op_K_while:
+		case Op_K_switch:
+		case Op_K_if:
+		case Op_K_else:
+		case Op_cond_exp:
+		case Op_parens:
+			break;
+
+		case Op_pop:
+			r = POP_SCALAR();
+			DEREF(r);
+			break;
+
+		case Op_K_return_from_eval:
+			internal_error(__LINE__);
+
+		case Op_lint:
+			if (do_lint()) {
+				switch (pc->lint_type()) {
+				case 1:
+					lintwarn("assignment used in conditional context");
+					break;
+				case 2:
+					lintwarn("statement has no effect");
+					break;
+				default:
+					internal_error(__LINE__);
+				}
+			}
+			break;
+
+		case Op_exec_count:
+			if (do_profile())
+				pc->exec_count()++;
+			break;
+
+		case Op_line_range:
+			if (pc->triggered() != 0)
+				ni = pc->target_jmp();
+			break;
+
+		case Op_cond_pair: {
+			INSTRUCTION *ip = pc->line_range();
+			t1 = TOP_SCALAR();
+			bool tr = truth_of(t1);
+			DEREF(t1);
+			if (ip->triggered() == 0 && tr) {
+				DECR_SP(1);
+				ip->triggered() = 1;
+				ni = ip->target_jmp();
+				break;
+			}
+			bool result = ip->triggered() != 0 || tr;
+			ip->triggered() ^= static_cast<long>(tr);
+			REPLACE(push_bool(result));
+			ni = pc->target_jmp();
+			break;
+		}
+
+		case Op_K_case: {
+			bool found;
+			if (pc->match_exp() != 0) {
+				m = POP();
+				t2 = force_string(TOP_SCALAR());
+				found = search_text(regex_node(m), t2);
+				if (m->type == Node_val)
+					DEREF(m);
+			} else {
+				t1 = POP_SCALAR();
+				t2 = TOP_SCALAR();
+				found = compare_nodes(t2, t1, true) == 0;
+				DEREF(t1);
+			}
+			if (found) {
+				t2 = POP();
+				DEREF(t2);
+				ni = pc->target_jmp();
+			}
+			break;
+		}
+
+		case Op_arrayfor_init: {
+			t1 = POP();
+			if (do_lint() && t1->type == Node_var_new && !warned_untyped_for) {
+				warned_untyped_for = true;
+				lintwarn("behavior of `for' loop on untyped variable is not defined by POSIX");
+			}
+			NODE *array = t1->type == Node_var_array ? t1 : force_to_array(t1, true);
+			r = get_zeroed_node();
+			r->type = Node_arrayfor;
+			r->cur_idx = -1;
+			r->for_array = array;
+			if (array->table_size == 0) {
+				r->for_list = nullptr;
+				r->for_list_size = 0;
+				PUSH(r);
+				ni = pc->target_jmp();
+				break;
+			}
+			size_t n = array->table_size;
+			r->for_list = assoc_list(array, for_in_order(), SORT_FOR_IN);
+			r->for_list_size = n;
+			PUSH(r);
+			break;
+		}
+
+		case Op_arrayfor_incr:
+			r = TOP();
+			if (++r->cur_idx == static_cast<long>(r->for_list_size)) {
+				NODE *array = r->for_array;
+				if (do_lint() && array->table_size != r->for_list_size)
+					lintwarn("for loop: array `%s' changed size from %ld to %ld during loop execution",
+					         array_vname(array), static_cast<long>(r->for_list_size),
+					         static_cast<long>(array->table_size));
+				ni = pc->target_jmp();
+				break;
+			}
+			t1 = r->for_list[r->cur_idx];
+			lhs = var_slot(pc->array_var());
+			unref(*lhs);
+			*lhs = dupnode(t1);
+			break;
+
+		case Op_arrayfor_final:
+			r = POP();
+			vorn_assert(r->type == Node_arrayfor);
+			free_arrayfor(r);
+			break;
+
+		case Op_K_delete:
+			t1 = POP_ARRAY();
+			do_delete(t1, static_cast<int>(pc->expr_count()));
+			DECR_SP(pc->expr_count());
+			break;
+
+		case Op_K_delete_loop:
+			t1 = POP_ARRAY();
+			lhs = POP_ADDRESS();
+			do_delete_loop(t1, lhs);
+			break;
+
+		// ---------------------------------------------------- output and built-ins
+
+		case Op_K_print:
+			do_print(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
+			break;
+		case Op_K_print_rec:
+			do_print_rec(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
+			break;
+		case Op_K_printf:
+			do_printf(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
+			break;
+
+		case Op_builtin:
+			r = pc->builtin()(static_cast<int>(pc->expr_count()));
+			PUSH(r);
+			break;
+
+		case Op_sub_builtin:
+			r = do_sub(static_cast<int>(pc->expr_count()), static_cast<unsigned>(pc->sub_flags()));
+			PUSH(r);
+			break;
+
+		case Op_K_getline_redir:
+			r = do_getline_redir(static_cast<int>(pc->into_var()), static_cast<int>(pc->redir_type()));
+			PUSH(r);
+			break;
+
+		// ---------------------------------------------------- the record loop
+
+		case Op_newfile: {
+			int ret = nextfile(&current_input, false);
+			if (ret < 0) {
+				ni = pc->target_jmp();
+			} else if (ret == 0) {
+				ni = pc->target_get_record();
+			} else {
+				push_exec_state(pc, current_rule, current_source, stack_items());
+				if (current_input == nullptr)
+					ni = pc->target_endfile();
+			}
+			break;
+		}
+
+		case Op_after_beginfile: {
+			after_beginfile(&current_input);
+			INSTRUCTION *cont = check_continuation(pop_exec_state(&current_rule, &current_source, nullptr));
+			if (cont->opcode == Op_K_getline || current_input == nullptr)
+				ni = cont;
+			break;
+		}
+
+		case Op_get_record: {
+			if (current_input == nullptr) {
+				ni = pc->target_newfile()->target_jmp();
+				break;
+			}
+			int errcode = 0;
+			if (!read_next_record(current_input, &errcode)) {
+				if (errcode > 0) {
+					set_ERRNO_from_errno(errcode);
+					if (do_traditional() || pc->has_endfile() == 0)
+						fatal("error reading input file `%s': %s",
+						      input_buffer_name(current_input), strerror(errcode));
+				}
+				ni = pc->target_newfile();
+			}
+			break;
+		}
+
+		case Op_after_endfile:
+			ni = check_continuation(pop_exec_state(&current_rule, &current_source, nullptr));
+			break;
+
+		case Op_K_next:
+			if (current_rule != RULE_MAIN)
+				fatal("`next' cannot be called from a `%s' rule", rule_kind_names[current_rule]);
+			(void) unwind_stack(0);
+			ni = pc->target_jmp();
+			break;
+
+		case Op_K_nextfile: {
+			if (current_rule != RULE_MAIN && current_rule != RULE_BEGINFILE)
+				fatal("`nextfile' cannot be called from a `%s' rule", rule_kind_names[current_rule]);
+			int ret = nextfile(&current_input, true);
+			if (current_rule == RULE_BEGINFILE) {
+				long size = 0;
+				INSTRUCTION *cont = pop_exec_state(&current_rule, &current_source, &size);
+				vorn_assert(cont->opcode == Op_K_getline || cont->opcode == Op_newfile);
+				(void) unwind_stack(size);
+				if (ret == 0) {
+					ni = cont;
+				} else {
+					push_exec_state(cont, current_rule, current_source, size);
+					ni = pc->target_endfile();
+				}
+			} else {
+				(void) unwind_stack(0);
+				push_exec_state(pc->target_newfile(), current_rule, current_source, 0);
+				ni = pc->target_endfile();
+			}
+			break;
+		}
+
+		case Op_K_getline: {
+			if (current_rule == RULE_NONE || current_rule == RULE_BEGINFILE || current_rule == RULE_ENDFILE)
+				fatal("non-redirected `getline' invalid inside `%s' rule", rule_kind_names[current_rule]);
+			r = nullptr;
+			do {
+				int ret = nextfile(&current_input, false);
+				if (ret > 0) {
+					push_exec_state(pc, current_rule, current_source, stack_items());
+					ni = current_input == nullptr ? pc->target_endfile_k() : pc->target_beginfile();
+					break;
+				}
+				r = getline_main_input(static_cast<int>(pc->into_var()), current_input);
+			} while (r == nullptr);
+			if (r != nullptr)
+				PUSH(r);
+			break;
+		}
+
+		case Op_K_exit:
+			if (current_rule == RULE_NONE)
+				fatal("`exit' cannot be called in the current context");
+			exit_requested = true;
+			t1 = POP_SCALAR();
+			if (t1 != Nnull_string)
+				exit_value = static_cast<int>(value_to_long(t1));
+			DEREF(t1);
+			if (current_rule == RULE_BEGINFILE || current_rule == RULE_ENDFILE)
+				(void) pop_exec_state(&current_rule, &current_source, nullptr);
+			(void) unwind_stack(0);
+			ni = current_rule == RULE_END ? pc->target_atexit() : pc->target_end();
+			break;
+
+		// ---------------------------------------------------- calls
+
+		case Op_func_call:
+			m = pc->func_body();
+			if (m == nullptr) {
+				m = lookup_name(pc->func_name());
+				if (m == nullptr || (m->type != Node_func && m->type != Node_ext_func))
+					fatal("function `%s' not defined", pc->func_name());
+				pc->func_body() = m;
+			}
+			if (m->type == Node_ext_func)
+				fatal("function `%s' not defined", pc->func_name());
+			ni = setup_frame(pc);
+			break;
+
+		case Op_indirect_func_call:
+			ni = indirect_call(pc);
+			break;
+
+		case Op_K_return:
+			m = POP_SCALAR();
+			ni = unwind_stack(current_frame->stack_mark);
+			PUSH(m);
+			break;
+
+		case Op_ext_builtin:
+			internal_error(__LINE__);
+
+		case Op_illegal:
+		case Op_K_namespace:
+		case Op_breakpoint:
+		case Op_token:
+		case Op_symbol:
+		case Op_list:
+		case Op_K_function:
+			fatal("Sorry, don't know how to interpret `%s'", opcode_name(pc->opcode));
+
+		default:
+			fatal("unknown opcode %d", static_cast<int>(pc->opcode));
+		}
+
+		if constexpr (Hooked) {
+			if (post_execute != nullptr)
+				post_execute(pc);
+		}
+		pc = ni;
+	}
+}
+
+int r_interpret(INSTRUCTION *code)
+{
+	grow_args_array(max_args);
+	return interpret<false>(code);
+}
+
+int h_interpret(INSTRUCTION *code)
+{
+	grow_args_array(max_args);
+	return interpret<true>(code);
+}

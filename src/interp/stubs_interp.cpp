@@ -1,0 +1,75 @@
+// stubs_interp.cpp: TEMPORARY weak stand-ins for functions of components
+// that have not landed yet, so the interpreter links. Each real definition
+// overrides its stub; delete a stub when its owner lands.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "interpret.h"
+#include "eval.h"
+#include "substitute.h"
+#include "format.h"
+#include "../values/node.h"
+#include "../values/array.h"
+#include "../values/symbol.h"
+#include "../io/field.h"
+#include "../io/io.h"
+#include "../regex/re.h"
+#include "../front/keywords.h"
+#include "../driver/main.h"
+#include "../bignum/mpfr.h"
+#include "../ext/ext.h"
+#include "../values/msg.h"
+
+#define WEAK __attribute__((weak))
+#define MISSING(what) do { fprintf(stderr, "vorn: stub called: %s\n", what); abort(); } while (0)
+
+// ---------------------------------------------------------------- data
+WEAK NODE *FUNCTAB;
+WEAK NODE *SYMTAB;
+WEAK NODE *PROCINFO_node;
+WEAK NODE **fields_arr;
+WEAK int32_t mp_round_letter = 'N';
+
+// ---------------------------------------------------------------- values, diagnostics
+
+// ---------------------------------------------------------------- eval
+
+// ---------------------------------------------------------------- arrays and names
+WEAK const char *array_vname(const NODE *n) { return n->vname; }
+WEAK NODE *force_to_array(NODE *, bool) { MISSING("force_to_array"); }
+WEAK NODE *concat_exp(int, bool) { MISSING("concat_exp"); }
+WEAK void do_delete(NODE *, int) { MISSING("do_delete"); }
+WEAK void do_delete_loop(NODE *, NODE **) { MISSING("do_delete_loop"); }
+WEAK NODE **assoc_list(NODE *, const char *, sort_context) { MISSING("assoc_list"); }
+WEAK NODE *new_array_node() { MISSING("new_array_node"); }
+WEAK NODE *lookup_name(const char *) { MISSING("lookup_name"); }
+WEAK builtin_func_t builtin_by_name(const char *) { MISSING("builtin_by_name"); }
+
+// ---------------------------------------------------------------- built-ins, output, regexps
+WEAK void do_print(int, int) { MISSING("do_print"); }
+WEAK void do_print_rec(int, int) { MISSING("do_print_rec"); }
+WEAK void do_printf(int, int) { MISSING("do_printf"); }
+
+// ---------------------------------------------------------------- fields and input
+WEAK NODE **field_reference(long, var_hook_t *) { MISSING("field_reference"); }
+WEAK int nextfile(input_buffer **, bool) { MISSING("nextfile"); }
+WEAK void after_beginfile(input_buffer **) { MISSING("after_beginfile"); }
+WEAK bool read_next_record(input_buffer *, int *) { MISSING("read_next_record"); }
+WEAK NODE *getline_main_input(int, input_buffer *) { MISSING("getline_main_input"); }
+WEAK NODE *do_getline_redir(int, int) { MISSING("do_getline_redir"); }
+WEAK const char *input_buffer_name(const input_buffer *) { return "-"; }
+WEAK int close_all_io(bool *, bool *) { fflush(stdout); return 0; }
+
+// ---------------------------------------------------------------- driver, extensions
+WEAK void refresh_builtin_vars() { MISSING("refresh_builtin_vars"); }
+WEAK long env_integer(const char *name)
+{
+	const char *s = getenv(name);
+	if (s == nullptr || *s < '0' || *s > '9')
+		return -1;
+	return strtol(s, nullptr, 10);
+}
+WEAK void unload_extensions() {}

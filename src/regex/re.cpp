@@ -1,0 +1,342 @@
+// re.cpp: AWK regular expressions on top of the C library's pattern-buffer
+// engine: the syntax word per mode, escape processing and lint remarks,
+// compilation of both case variants, searching, and dynamic regexps.
+#include "re.h"
+
+#include <cstring>
+
+#include "../values/node.h"
+#include "../interp/eval.h"
+#include "../values/msg.h"
+
+static reg_syntax_t syn;      // chosen once by set_regex_syntax
+static bool first_compile = true;
+static bool no_dfa;           // VORN_NO_DFA seen at the first compilation
+static char *buf;             // processed pattern text of the latest compilation
+static size_t buf_capacity;   // longest pattern length seen
+
+static bool warned_nul;
+static bool warned_digit[2];  // \8 and \9
+static bool warned_escape[256];
+
+struct bracket_class {
+	const char *name;
+	size_t len;
+	bool warned;
+};
+
+static bracket_class bracket_component_classes[] = {
+	{ "[:alpha:]", 9, false },
+	{ "[:digit:]", 9, false },
+	{ "[:alnum:]", 9, false },
+	{ "[:upper:]", 9, false },
+	{ "[:lower:]", 9, false },
+	{ "[:space:]", 9, false },
+	{ "[:xdigit:]", 10, false },
+	{ "[:punct:]", 9, false },
+	{ "[:print:]", 9, false },
+	{ "[:graph:]", 9, false },
+	{ "[:cntrl:]", 9, false },
+	{ "[:blank:]", 9, false },
+};
+
+void set_regex_syntax()
+{
+	if (do_posix())
+		syn = 0x2bb2fd;
+	else if (do_traditional())
+		syn = 0xbe0cd;
+	else
+		syn = 0x23b24d;
+	if (do_intervals())
+		syn |= RE_INTERVALS | RE_NO_BK_BRACES | RE_INVALID_INTERVAL_ORD;
+	re_set_syntax(syn);
+}
+
+bool locale_is_utf8()
+{
+	return false;
+}
+
+void dfa_error(const char *message)
+{
+	fatal("%s", message);
+}
+
+void dfa_warning(const char *)
+{
+}
+
+static void nul_lint()
+{
+	if (!warned_nul) {
+		warned_nul = true;
+		lintwarn("behavior of matching a regexp containing NUL characters is not defined by POSIX");
+	}
+}
+
+// Warns about a bracket component like [:alpha:] standing alone, where
+// [[:alpha:]] was probably meant. `text` is NUL-terminated at `end`.
+static void check_bracket_components(const char *text, const char *end)
+{
+	const char *s = text;
+	while (s < end) {
+		const char *open = static_cast<const char *>(memchr(s, '[', end - s));
+		if (open == nullptr)
+			return;
+		int depth = 1;
+		const char *p = open + 1;
+		for (; p < end; p++) {
+			if (*p == '[')
+				depth++;
+			else if (*p == ']' && p[-1] != '[' && p[-1] != '\\')
+				depth--;
+			if (depth == 0)
+				break;
+		}
+		if (p >= end)
+			return;
+		size_t len = p - open + 1;
+		for (bracket_class &bc : bracket_component_classes) {
+			if (!bc.warned && bc.len == len && memcmp(bc.name, open, len) == 0) {
+				bc.warned = true;
+				warning("regexp component `%.*s' should probably be `[%.*s]'",
+					(int) len, open, (int) len, open);
+			}
+		}
+		s = p + 1;
+	}
+}
+
+// Copies the pattern into buf, decoding the escapes the language defines
+// and passing the regexp operators on. Answers the processed length.
+static size_t process_escapes(const char *text, const char *end)
+{
+	const bool trad = do_traditional() || do_posix();
+	const char *known = trad ? "()|*+?.^$\\[]/-" : "<>`'BywWsS{}()|*+?.^$\\[]/-";
+	char *dest = buf;
+	const char *s = text;
+
+	while (s < end) {
+		if (*s != '\\') {
+			*dest++ = *s++;
+			continue;
+		}
+		if (s + 1 == end) {
+			// A lone trailing backslash stands for itself; the engine
+			// would reject it bare.
+			*dest++ = '\\';
+			*dest++ = '\\';
+			s++;
+			break;
+		}
+		unsigned char c = s[1];
+		switch (c) {
+		case '\0':
+			fatal("invalid NUL byte in dynamic regexp");
+		case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
+		case 'a': case 'b': case 'f': case 'n': case 'r': case 't': case 'v': case 'x': {
+			const char *cur = s + 1;
+			int ch = decode_escape(&cur);
+			s = cur;
+			if (ch < 0)	// cannot happen for these letters; keep the text sane
+				ch = c;
+			if (do_traditional() && !do_posix() && (c == 'x' || (c >= '0' && c <= '7'))
+			    && ch != 0 && strchr("()|*+?.^$\\[]", ch) != nullptr)
+				*dest++ = '\\';
+			*dest++ = (char) ch;
+			if (ch == 0 && do_lint())
+				nul_lint();
+			break;
+		}
+		case '8': case '9':
+			*dest++ = (char) c;
+			if (!warned_digit[c - '8']) {
+				warned_digit[c - '8'] = true;
+				warning("regexp escape sequence `\\%c' treated as plain `%c'", c, c);
+			}
+			s += 2;
+			break;
+		case 'y':
+			if (!trad) {
+				*dest++ = '\\';
+				*dest++ = 'b';
+				s += 2;
+				break;
+			}
+			[[fallthrough]];
+		default:
+			*dest++ = '\\';
+			*dest++ = (char) c;
+			if (strchr(known, c) == nullptr && !warned_escape[c]) {
+				warned_escape[c] = true;
+				warning("regexp escape sequence `\\%c' is not a known regexp operator", c);
+			}
+			s += 2;
+			break;
+		}
+	}
+	*dest = '\0';
+	return dest - buf;
+}
+
+// Whether any byte of the text is in `set`; a NUL in the text counts.
+static bool holds_any(const char *text, size_t len, const char *set)
+{
+	for (size_t i = 0; i < len; i++)
+		if (text[i] == '\0' || strchr(set, text[i]) != nullptr)
+			return true;
+	return false;
+}
+
+compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal)
+{
+	(void) dfa; // no DFA is built yet: every search goes to the C library
+
+	if (do_lint() && !warned_nul && memchr(text, '\0', length) != nullptr)
+		nul_lint();
+
+	if (first_compile) {
+		first_compile = false;
+		no_dfa = getenv("VORN_NO_DFA") != nullptr;
+	}
+
+	// The byte past the text is borrowed as a terminator for the scans and
+	// for the escape decoder; a literal already ends in NUL, so it is never
+	// written there.
+	char *endp = const_cast<char *>(text) + length;
+	char saved = *endp;
+	if (saved != '\0')
+		*endp = '\0';
+
+	if (length > 0)
+		check_bracket_components(text, endp);
+
+	// length + 1 bytes suffice for the text and its NUL, plus one for a
+	// trailing backslash that gets doubled.
+	if (buf == nullptr) {
+		buf_capacity = length;
+		buf = static_cast<char *>(emalloc(length + 2, "make_regexp", "buf"));
+	} else if (length > buf_capacity) {
+		buf_capacity = length;
+		buf = static_cast<char *>(erealloc(buf, length + 2, "make_regexp", "buf"));
+	}
+
+	size_t len = process_escapes(text, endp);
+	if (saved != '\0')
+		*endp = saved;
+
+	compiled_regex *rp = static_cast<compiled_regex *>(ezalloc(sizeof(compiled_regex), "make_regexp", "rp"));
+	rp->pat.allocated = 0;
+	rp->pat.fastmap = static_cast<char *>(emalloc(256, "make_regexp", "rp->pat.fastmap"));
+	rp->pat.translate = ignorecase ? reinterpret_cast<unsigned char *>(casetable) : nullptr;
+	syn &= ~static_cast<reg_syntax_t>(RE_ICASE);
+
+	re_set_syntax(syn);
+	const char *msg = re_compile_pattern(buf, len, &rp->pat);
+	if (msg != nullptr) {
+		regex_free(rp);
+		if (canfatal)
+			fatal("invalid regexp: %s: /%s/", msg, buf);
+		error("%s: /%s/", msg, buf);
+		return nullptr;
+	}
+	rp->pat.newline_anchor = 0;
+	rp->dfareg = nullptr;
+	rp->has_meta = holds_any(buf, len, ".*+(){}[]|?^$\\");
+	rp->maybe_long = holds_any(buf, len, "*+|?");
+	return rp;
+}
+
+int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
+{
+	if ((flags & RE_NO_BOL) != 0)
+		rp->pat.not_bol = 1;
+	int res = re_search(&rp->pat, text, static_cast<regoff_t>(start + length),
+		static_cast<regoff_t>(start), static_cast<regoff_t>(length),
+		(flags & RE_NEED_START) != 0 ? &rp->regs : nullptr);
+	rp->pat.not_bol = 0;
+	return res;
+}
+
+void regex_free(compiled_regex *rp)
+{
+	if (rp == nullptr)
+		return;
+	rp->pat.translate = nullptr; // the case table is shared
+	regfree(&rp->pat);
+	free(rp->regs.start);
+	free(rp->regs.end);
+	free(rp);
+}
+
+compiled_regex *re_update(NODE *t)
+{
+	int ic = IGNORECASE ? 1 : 0;
+
+	if (t->type == Node_val) {
+		vorn_assert((t->flags & REGEX) != 0);
+		return t->typed_re->re_reg[ic];
+	}
+	if ((t->re_flags & CONSTANT) != 0) {
+		vorn_assert(t->type == Node_regex);
+		return t->re_reg[ic];
+	}
+
+	// Dynamic: the cache holds while the text is the same bytes. Each case
+	// variant is compiled on first use only.
+	NODE *t1 = force_string(t->re_exp);
+	const bool fresh = t1 != t->re_exp; // a new text for a non-finite number
+	NODE *rt = t->re_text;
+	if (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0) {
+		if (fresh)
+			DEREF(t1);
+		if (t->re_reg[ic] == nullptr)
+			t->re_reg[ic] = make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
+		return t->re_reg[ic];
+	}
+
+	unref(t->re_text);
+	t->re_text = fresh ? t1 : dupnode(t1);
+	regex_free(t->re_reg[0]);
+	regex_free(t->re_reg[1]);
+	t->re_reg[0] = t->re_reg[1] = nullptr;
+	if (t->re_cnt > 0 && ++t->re_cnt > 10)
+		t->re_cnt = 0;
+	rt = t->re_text;
+	t->re_reg[ic] = make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
+	return t->re_reg[ic];
+}
+
+bool rs_matched_fixed_text(const char *text, size_t length, const compiled_regex *rp, const char *buffer)
+{
+	if (rp->has_meta)
+		return false;
+	return memcmp(buffer + rp->regs.start[0], text, length) == 0;
+}
+
+const char *regex_flags_to_string(unsigned long bits)
+{
+	static const char *const names[] = {
+		"RE_BACKSLASH_ESCAPE_IN_LISTS", "RE_BK_PLUS_QM", "RE_CHAR_CLASSES",
+		"RE_CONTEXT_INDEP_ANCHORS", "RE_CONTEXT_INDEP_OPS", "RE_CONTEXT_INVALID_OPS",
+		"RE_DOT_NEWLINE", "RE_DOT_NOT_NULL", "RE_HAT_LISTS_NOT_NEWLINE",
+		"RE_INTERVALS", "RE_LIMITED_OPS", "RE_NEWLINE_ALT", "RE_NO_BK_BRACES",
+		"RE_NO_BK_PARENS", "RE_NO_BK_REFS", "RE_NO_BK_VBAR", "RE_NO_EMPTY_RANGES",
+		"RE_UNMATCHED_RIGHT_PAREN_ORD", "RE_NO_POSIX_BACKTRACKING", "RE_NO_ZEP_OPS",
+		nullptr, "RE_INVALID_INTERVAL_ORD", "RE_ICASE", "RE_CARET_ANCHORS_HERE",
+		"RE_CONTEXT_INVALID_DUP", "RE_NO_SUB",
+	};
+	static char out[600];
+	if (bits == 0)
+		return "RE_SYNTAX_EMACS";
+	out[0] = '\0';
+	for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); i++) {
+		if (names[i] != nullptr && (bits & (1UL << i)) != 0) {
+			if (out[0] != '\0')
+				strcat(out, "|");
+			strcat(out, names[i]);
+		}
+	}
+	return out;
+}

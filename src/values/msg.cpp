@@ -1,0 +1,185 @@
+// msg.cpp: diagnostics in one format, the end of a fatal error, and the
+// allocation wrappers.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "msg.h"
+#include "../driver/main.h"
+#include "../io/io.h"
+
+lint_func_t lint_func = report_warning;
+bool fatal_trap_armed = false;
+
+static const char *msg_src_file;
+static int msg_src_line;
+static int msg_src_wanted = -1;     // -1: not looked up yet
+
+void set_location(const char *file, int line)
+{
+	msg_src_file = file;
+	msg_src_line = line;
+}
+
+void err(bool isfatal, const char *prefix, const char *format, va_list args)
+{
+	if (msg_src_wanted < 0)
+		msg_src_wanted = getenv("VORN_MSG_SRC") != nullptr;
+
+	if (output_stream != nullptr)
+		fflush(output_stream);
+	fprintf(stderr, "%s: ", program_name != nullptr ? program_name : "vorn");
+
+	if (msg_src_wanted && msg_src_file != nullptr)
+		fprintf(stderr, "%s:%d:", msg_src_file, msg_src_line);
+	msg_src_file = nullptr;
+
+	if (current_line > 0) {
+		if (current_source != nullptr)
+			fprintf(stderr, "%s:", current_source);
+		else
+			fputs("cmd. line:", stderr);
+		fprintf(stderr, "%d: ", current_line);
+	}
+
+	if (FNR > 0) {
+		fputc('(', stderr);
+		NODE *fname = FILENAME_node != nullptr ? FILENAME_node->value : nullptr;
+		if (fname != nullptr && (fname->flags & STRCUR) != 0 && fname->stptr != nullptr)
+			fprintf(stderr, "FILENAME=%.*s ", static_cast<int>(fname->stlen), fname->stptr);
+		fprintf(stderr, "FNR=%ld) ", static_cast<long>(FNR));
+	}
+
+	fputs(prefix, stderr);
+	vfprintf(stderr, format, args);
+	fputc('\n', stderr);
+	fflush(stderr);
+
+	if (isfatal)
+		exit_or_unwind(2);
+}
+
+void report_message(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	err(false, "", format, args);
+	va_end(args);
+}
+
+void report_warning(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	err(false, "warning: ", format, args);
+	va_end(args);
+}
+
+void report_error(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	err(false, "error: ", format, args);
+	va_end(args);
+}
+
+void report_fatal(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	err(true, "fatal: ", format, args);
+	va_end(args);
+	exit_or_unwind(2);  // not reached; err ends the run
+}
+
+void exit_or_unwind(int status)
+{
+	if (fatal_trap_armed) {
+		exit_value = status;
+		throw fatal_unwind{status};
+	}
+	exit_program(status);
+}
+
+void set_lint_option(const char *value)
+{
+	option_flags |= OPT_LINT;
+	if (value == nullptr)
+		return;
+	if (strcmp(value, "fatal") == 0) {
+		lint_func = report_fatal;
+	} else if (strcmp(value, "invalid") == 0) {
+		option_flags &= ~OPT_LINT;
+		option_flags |= OPT_LINT_INVALID;
+	}
+}
+
+void assert_failed(const char *expr, const char *file, int line)
+{
+	if (output_stream != nullptr)
+		fflush(output_stream);
+	fprintf(stderr, "%s: %s:%d: assertion `%s' failed\n",
+		program_name != nullptr ? program_name : "vorn", file, line, expr);
+	fflush(stderr);
+	abort();
+}
+
+// ---------------------------------------------------------------- allocation
+
+VORN_NORETURN static void alloc_failed(bool realloc_call, size_t size, const char *func,
+				       const char *obj, const char *file, int line)
+{
+	int e = errno;
+	set_location(__FILE_NAME__, __LINE__);
+	if (realloc_call)
+		report_fatal("%s:%d:%s: %s: can't reallocate %ld bytes of memory (%s)",
+			     file, line, func, obj, static_cast<long>(size), strerror(e));
+	report_fatal("%s:%d:%s: %s: can't allocate %ld bytes of memory (%s)",
+		     file, line, func, obj, static_cast<long>(size), strerror(e));
+}
+
+void *emalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (size == 0) {
+		set_location(__FILE_NAME__, __LINE__);
+		report_fatal("%s:%d: emalloc called with zero bytes", file, line);
+	}
+	void *p = malloc(size);
+	if (p == nullptr)
+		alloc_failed(false, size, func, obj, file, line);
+	return p;
+}
+
+void *ezalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (size == 0) {
+		set_location(__FILE_NAME__, __LINE__);
+		report_fatal("%s:%d: ezalloc called with zero bytes", file, line);
+	}
+	void *p = calloc(1, size);
+	if (p == nullptr)
+		alloc_failed(false, size, func, obj, file, line);
+	return p;
+}
+
+void *erealloc_real(void *ptr, size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (size == 0) {
+		set_location(__FILE_NAME__, __LINE__);
+		report_fatal("%s:%d: erealloc called with zero bytes", file, line);
+	}
+	void *p = realloc(ptr, size);
+	if (p == nullptr)
+		alloc_failed(true, size, func, obj, file, line);
+	return p;
+}
+
+char *estrdup_real(const char *text, size_t len, const char *file, int line)
+{
+	char *s = static_cast<char *>(emalloc_real(len + 1, "estrdup", "s", file, line));
+	memcpy(s, text, len);
+	s[len] = '\0';
+	return s;
+}

@@ -1,0 +1,353 @@
+// str_array.cpp: the str array kind, a chained hash table keyed by the
+// subscript's text, and its "env" variant for ENVIRON.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "values/array.h"
+#include "values/node.h"
+#include "driver/main.h"
+#include "values/msg.h"
+
+static NODE **str_init(NODE *symbol, NODE *subs);
+static NODE **str_lookup(NODE *symbol, NODE *subs);
+static NODE **str_exists(NODE *symbol, NODE *subs);
+static NODE **str_clear(NODE *symbol, NODE *subs);
+static NODE **str_remove(NODE *symbol, NODE *subs);
+static NODE **str_list(NODE *symbol, NODE *t);
+static NODE **str_copy(NODE *symbol, NODE *newsymb);
+static NODE **str_dump(NODE *symbol, NODE *subs);
+static NODE **env_remove(NODE *symbol, NODE *subs);
+static NODE **env_clear(NODE *symbol, NODE *subs);
+static NODE **env_store(NODE *symbol, NODE *subs);
+
+const array_funcs_t str_array_func = {
+	"str", str_init, nullptr, str_lookup, str_exists, str_clear,
+	str_remove, str_list, str_copy, str_dump, nullptr,
+};
+
+const array_funcs_t env_array_func = {
+	"env", str_init, nullptr, str_lookup, str_exists, env_clear,
+	env_remove, str_list, str_copy, str_dump, env_store,
+};
+
+const uint32_t hash_table_sizes[21] = {
+	13, 127, 1021, 8191, 16381, 32749, 65497, 131101, 262147, 524309,
+	1048583, 2097169, 4194319, 8388617, 16777259, 33554467, 67108879,
+	134217757, 268435459, 536870923, 1073741827,
+};
+
+static size_t STR_CHAIN_MAX = 2;
+
+uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint32_t *code) = str_hash;
+
+// A non-null answer for the slots that report success without a slot.
+static NODE *success_marker;
+#define SUCCESS (&success_marker)
+
+// h * 65599 + c over the bytes taken as signed values.
+uint32_t str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code)
+{
+	uint32_t h = 0;
+	const signed char *p = reinterpret_cast<const signed char *>(s);
+	const signed char *end = p + len;
+	while (end - p >= 8) {
+		for (int i = 0; i < 8; i++)
+			h = (h << 6) + (h << 16) - h + static_cast<uint32_t>(static_cast<int32_t>(p[i]));
+		p += 8;
+	}
+	while (p < end)
+		h = (h << 6) + (h << 16) - h + static_cast<uint32_t>(static_cast<int32_t>(*p++));
+	if (code != nullptr)
+		*code = h;
+	if (h >= hsize)
+		h %= hsize;
+	return h;
+}
+
+static inline uint32_t rotl32(uint32_t x, int n)
+{
+	return (x << n) | (x >> (32 - n));
+}
+
+uint32_t alt_str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code)
+{
+	uint32_t h = 0x593AE6E1u;
+	const signed char *p = reinterpret_cast<const signed char *>(s);
+	for (size_t i = 0; i < len; i++) {
+		h += static_cast<uint32_t>(static_cast<int32_t>(p[i]));
+		h += h << 10;
+		h ^= h >> 6;
+	}
+	uint32_t t = ~h;
+	// the right shift copies the sign bit in
+	h += (t << 10) | static_cast<uint32_t>(static_cast<int32_t>(t) >> 22);
+	h += rotl32(h, 6);
+	h -= rotl32(h, 16);
+	if (code != nullptr)
+		*code = h;
+	return h % hsize;
+}
+
+static NODE **str_init(NODE *symbol, NODE *)
+{
+	if (symbol == nullptr) {
+		long n = env_integer("STR_CHAIN_MAX");
+		if (n > 0)
+			STR_CHAIN_MAX = static_cast<size_t>(n);
+		const char *h = getenv("AWK_HASH");
+		if (h != nullptr && strcmp(h, "qmx") == 0)
+			str_hash_func = alt_str_hash;
+	} else
+		null_array(symbol);
+	return SUCCESS;
+}
+
+// Grows the chain-head table to the next listed size; at the largest size
+// only ARRAYMAXED is set and chains get longer.
+static void grow_table(NODE *symbol)
+{
+	size_t oldsize = symbol->array_size;
+	size_t newsize = 0;
+	for (uint32_t s : hash_table_sizes) {
+		if (s > oldsize) {
+			newsize = s;
+			break;
+		}
+	}
+	if (newsize == 0) {
+		symbol->flags |= ARRAYMAXED;
+		return;
+	}
+	BUCKET **nt = static_cast<BUCKET **>(ezalloc(newsize * sizeof(BUCKET *), "grow_table", "new"));
+	BUCKET **old = symbol->buckets;
+	symbol->buckets = nt;
+	symbol->array_size = newsize;
+	if (old == nullptr) {
+		symbol->table_size = 0;
+		return;
+	}
+	for (size_t i = 0; i < oldsize; i++) {
+		BUCKET *next;
+		for (BUCKET *b = old[i]; b != nullptr; b = next) {
+			next = b->ahnext;
+			size_t h = b->ahcode % newsize;
+			b->ahnext = nt[h];
+			nt[h] = b;
+		}
+	}
+	free(old);
+}
+
+static NODE **str_find(NODE *symbol, NODE *s, uint32_t code, uint32_t hash1)
+{
+	for (BUCKET *b = symbol->buckets[hash1]; b != nullptr; b = b->ahnext) {
+		if (b->ahcode == code && b->ahname_len == s->stlen
+		    && (s->stlen == 0 || memcmp(b->ahname_str, s->stptr, s->stlen) == 0))
+			return &b->ahvalue;
+	}
+	return nullptr;
+}
+
+static NODE **str_lookup(NODE *symbol, NODE *subs)
+{
+	subs = force_string(subs);
+	if (symbol->buckets == nullptr)
+		grow_table(symbol);
+
+	uint32_t code;
+	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
+	NODE **lhs = str_find(symbol, subs, code, hash1);
+	if (lhs != nullptr)
+		return lhs;
+
+	symbol->table_size++;
+	if ((symbol->flags & ARRAYMAXED) == 0 && symbol->table_size / symbol->array_size > STR_CHAIN_MAX) {
+		grow_table(symbol);
+		hash1 = static_cast<uint32_t>(code % symbol->array_size);
+	}
+
+	// A text made by a number format, or a shared node, must not change
+	// under us: keep a private copy.
+	NODE *name;
+	if (subs->stfmt != -1 || subs == Nnull_string || (subs->flags & NULL_FIELD) != 0) {
+		name = make_string(subs->stptr, subs->stlen);
+		if ((subs->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
+			name->number = subs->number;
+			name->flags |= NUMCUR;
+		}
+	} else
+		name = dupnode(subs);
+
+	BUCKET *b = get_bucket();
+	b->ahnext = symbol->buckets[hash1];
+	symbol->buckets[hash1] = b;
+	b->ahname = name;
+	b->ahname_str = name->stptr;
+	b->ahname_len = name->stlen;
+	b->ahcode = code;
+	b->ahvalue = dupnode(Nnull_string);
+	return &b->ahvalue;
+}
+
+static NODE **str_exists(NODE *symbol, NODE *subs)
+{
+	if (symbol->table_size == 0)
+		return nullptr;
+	subs = force_string(subs);
+	uint32_t code;
+	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
+	return str_find(symbol, subs, code, hash1);
+}
+
+static NODE **str_clear(NODE *symbol, NODE *)
+{
+	for (size_t i = 0; i < symbol->array_size; i++) {
+		BUCKET *next;
+		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = next) {
+			next = b->ahnext;
+			NODE *r = b->ahvalue;
+			if (r->type == Node_var_array)
+				free_subarray(r);
+			else
+				release_value(r);
+			unref(b->ahname);
+			free_bucket(b);
+		}
+	}
+	free(symbol->buckets);
+	symbol->buckets = nullptr;
+	str_init(symbol, nullptr);
+	return nullptr;
+}
+
+static NODE **str_remove(NODE *symbol, NODE *subs)
+{
+	if (symbol->table_size == 0)
+		return nullptr;
+	subs = force_string(subs);
+	uint32_t code;
+	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
+
+	for (BUCKET *b = symbol->buckets[hash1], *prev = nullptr; b != nullptr; prev = b, b = b->ahnext) {
+		if (b->ahcode != code || b->ahname_len != subs->stlen
+		    || (subs->stlen != 0 && memcmp(b->ahname_str, subs->stptr, subs->stlen) != 0))
+			continue;
+		if (prev != nullptr)
+			prev->ahnext = b->ahnext;
+		else
+			symbol->buckets[hash1] = b->ahnext;
+		unref(b->ahname);
+		free_bucket(b);
+		if (--symbol->table_size == 0) {
+			free(symbol->buckets);
+			symbol->buckets = nullptr;
+			str_init(symbol, nullptr);
+		}
+		return SUCCESS;
+	}
+	return nullptr;
+}
+
+static NODE **str_copy(NODE *symbol, NODE *newsymb)
+{
+	if (symbol->table_size == 0)
+		return nullptr;
+	size_t cursize = symbol->array_size;
+	BUCKET **nt = static_cast<BUCKET **>(ezalloc(cursize * sizeof(BUCKET *), "str_copy", "new"));
+	for (size_t i = 0; i < cursize; i++) {
+		BUCKET **tail = &nt[i];
+		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ahnext) {
+			BUCKET *nb = get_bucket();
+			nb->ahname = dupnode(b->ahname);
+			nb->ahname_str = nb->ahname->stptr;
+			nb->ahname_len = b->ahname_len;
+			nb->ahcode = b->ahcode;
+			nb->ahvalue = copy_element_value(b->ahvalue, newsymb);
+			nb->ahnext = nullptr;
+			*tail = nb;
+			tail = &nb->ahnext;
+		}
+	}
+	newsymb->buckets = nt;
+	newsymb->table_size = symbol->table_size;
+	newsymb->array_size = symbol->array_size;
+	newsymb->flags = symbol->flags;
+	return nullptr;
+}
+
+static NODE **str_list(NODE *symbol, NODE *t)
+{
+	if (symbol->table_size == 0)
+		return nullptr;
+	uint32_t assoc_kind = t->flags;
+	int elem_size = (assoc_kind & (LIST_INDEX | LIST_VALUE)) == (LIST_INDEX | LIST_VALUE) ? 2 : 1;
+	size_t num_elems = symbol->table_size;
+	if ((assoc_kind & (LIST_INDEX | LIST_FIRST_ONLY)) == (LIST_INDEX | LIST_FIRST_ONLY))
+		num_elems = 1;
+	size_t list_size = elem_size * num_elems;
+	NODE **list = static_cast<NODE **>(emalloc(list_size * sizeof(NODE *), "str_list", "list"));
+
+	size_t k = 0;
+	for (size_t i = 0; i < symbol->array_size; i++) {
+		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ahnext) {
+			NODE *subs = b->ahname;
+			if ((assoc_kind & LIST_INDEX_NUM) != 0 && (subs->flags & NUMCUR) == 0)
+				force_number(subs);
+			list[k++] = dupnode(subs);
+			if ((assoc_kind & LIST_VALUE) != 0)
+				list[k++] = list_element_value(b->ahvalue, assoc_kind);
+			if (k >= list_size)
+				return list;
+		}
+	}
+	return list;
+}
+
+static NODE **str_dump(NODE *, NODE *)
+{
+	return nullptr;
+}
+
+// ---------------------------------------------------------------- ENVIRON
+
+static NODE **env_remove(NODE *symbol, NODE *subs)
+{
+	NODE **val = str_remove(symbol, subs);
+	if (val != nullptr) {
+		subs = force_string(subs);
+		unsetenv(std::string(subs->stptr, subs->stlen).c_str());
+	}
+	return val;
+}
+
+static NODE **env_clear(NODE *symbol, NODE *subs)
+{
+	NODE **val = str_clear(symbol, subs);
+	clearenv();
+	symbol->kind_table = &env_array_func;
+	return val;
+}
+
+static NODE **env_store(NODE *symbol, NODE *subs)
+{
+	NODE **val = str_exists(symbol, subs);
+	vorn_assert(val != nullptr);
+	NODE *v = *val;
+	// ENVIRON["X"]["Y"] = 1 stores into the subarray; nothing to export
+	if (v->type == Node_var_array)
+		return val;
+	subs = force_string(subs);
+	std::string name(subs->stptr, subs->stlen);
+	if ((v->flags & STRCUR) != 0)
+		setenv(name.c_str(), std::string(v->stptr, v->stlen).c_str(), 1);
+	else
+		setenv(name.c_str(), "", 1);
+	return val;
+}
+
+void use_env_array_func(NODE *symbol)
+{
+	if (!do_posix())
+		symbol->kind_table = &env_array_func;
+}

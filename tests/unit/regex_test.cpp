@@ -1,0 +1,342 @@
+// Regular expressions: syntax per mode, escape processing, lint remarks,
+// searching and the dynamic-regexp cache.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "regex/re.h"
+#include "front/codegen.h"
+#include "interp/eval.h"
+#include "values/node.h"
+
+namespace {
+
+NODE *str(const std::string &s)
+{
+	return make_string(s.data(), s.size());
+}
+
+void use_mode(uint32_t flags)
+{
+	option_flags = flags;
+	set_regex_syntax();
+}
+
+// -1 when the pattern does not compile, else the search result with the
+// start position asked for.
+int search(const std::string &re, const std::string &text, bool icase = false)
+{
+	NODE *p = str(re);
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, icase, true, false);
+	unref(p);
+	if (rp == nullptr)
+		return -2;
+	NODE *t = str(text);
+	int r = regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START);
+	unref(t);
+	regex_free(rp);
+	return r;
+}
+
+bool matches(const std::string &re, const std::string &text, bool icase = false)
+{
+	return search(re, text, icase) >= 0;
+}
+
+std::string compile_stderr(const std::string &re)
+{
+	testing::internal::CaptureStderr();
+	NODE *p = str(re);
+	regex_free(make_regexp(p->stptr, p->stlen, false, true, false));
+	unref(p);
+	return testing::internal::GetCapturedStderr();
+}
+
+struct Restore : testing::Test {
+	void TearDown() override
+	{
+		IGNORECASE = 0;
+		use_mode(0);
+	}
+};
+
+using RegexMode = Restore;
+using RegexEscape = Restore;
+using RegexSearch = Restore;
+using RegexDynamic = Restore;
+
+} // namespace
+
+TEST_F(RegexMode, SyntaxWords)
+{
+	struct { uint32_t flags; bool m_axb, m_brace_aa, m_brace_lit, m_star; } rows[] = {
+		{ 0, true, true, false, true },
+		{ OPT_TRADITIONAL, false, false, true, true },
+		{ OPT_TRADITIONAL | OPT_RE_INTERVAL, false, true, false, true },
+		{ OPT_POSIX | OPT_TRADITIONAL, true, true, false, false },
+	};
+	for (auto &r : rows) {
+		use_mode(r.flags);
+		SCOPED_TRACE(r.flags);
+		EXPECT_EQ(matches("a\\056b", "axb"), r.m_axb);
+		EXPECT_TRUE(matches("a\\056b", "a.b"));
+		EXPECT_EQ(matches("^a{2}$", "aa"), r.m_brace_aa);
+		EXPECT_EQ(matches("^a{2}$", "a{2}"), r.m_brace_lit);
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(matches("*a", "*a"), r.m_star);
+		std::string err = testing::internal::GetCapturedStderr();
+		if (!r.m_star) {
+			EXPECT_NE(err.find("Invalid preceding regular expression: /*a/"), std::string::npos) << err;
+		}
+	}
+}
+
+TEST_F(RegexMode, FlagNames)
+{
+	EXPECT_STREQ(regex_flags_to_string(0), "RE_SYNTAX_EMACS");
+	EXPECT_STREQ(regex_flags_to_string(0x80000 | 0x1), "RE_BACKSLASH_ESCAPE_IN_LISTS|RE_NO_ZEP_OPS");
+	EXPECT_STREQ(regex_flags_to_string(0x2000000), "RE_NO_SUB");
+}
+
+TEST_F(RegexMode, LibraryMessageAsItIs)
+{
+	use_mode(0);
+	testing::internal::CaptureStderr();
+	NODE *p = str("(");
+	EXPECT_EQ(make_regexp(p->stptr, p->stlen, false, true, false), nullptr);
+	unref(p);
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_NE(err.find("error: Unmatched ( or \\(: /(/"), std::string::npos) << err;
+}
+
+TEST_F(RegexMode, DynamicErrorIsFatal)
+{
+	use_mode(0);
+	NODE *p = str("(");
+	EXPECT_EXIT(make_regexp(p->stptr, p->stlen, false, true, true), testing::ExitedWithCode(2),
+		"fatal: invalid regexp: Unmatched \\( or \\\\\\(: /\\(/");
+	unref(p);
+}
+
+TEST_F(RegexEscape, WordBoundary)
+{
+	use_mode(0);
+	EXPECT_EQ(search("\\yyes", "sayyes yes"), 7);
+	use_mode(OPT_TRADITIONAL);
+	std::string err = compile_stderr("\\yes");
+	EXPECT_NE(err.find("regexp escape sequence `\\y' is not a known regexp operator"), std::string::npos) << err;
+	EXPECT_EQ(compile_stderr("\\yes"), "");
+	EXPECT_EQ(search("\\yyes", "sayyes yes"), 2);
+}
+
+TEST_F(RegexEscape, PlainDigitsWarnOnce)
+{
+	use_mode(0);
+	std::string err = compile_stderr("a\\8");
+	EXPECT_NE(err.find("regexp escape sequence `\\8' treated as plain `8'"), std::string::npos) << err;
+	EXPECT_EQ(compile_stderr("a\\8"), "");
+	EXPECT_TRUE(matches("a\\8", "a8"));
+	EXPECT_NE(compile_stderr("\\9").find("`\\9' treated as plain `9'"), std::string::npos);
+}
+
+TEST_F(RegexEscape, OctalBackreferencesAreBytes)
+{
+	use_mode(0);
+	EXPECT_TRUE(matches("(a)\\1", "a\001"));
+	EXPECT_FALSE(matches("(a)\\1", "aa"));
+	EXPECT_TRUE(matches("\\x41\\101", "AA"));
+	EXPECT_TRUE(matches("a\\tb", "a\tb"));
+}
+
+TEST_F(RegexEscape, UnknownEscapeWarnsOncePerByte)
+{
+	use_mode(0);
+	EXPECT_NE(compile_stderr("\\q").find("`\\q' is not a known regexp operator"), std::string::npos);
+	EXPECT_EQ(compile_stderr("\\q"), "");
+	EXPECT_EQ(compile_stderr("\\w\\<\\/"), "");
+	EXPECT_TRUE(matches("\\q", "q"));
+}
+
+TEST_F(RegexEscape, TrailingBackslashIsLiteral)
+{
+	use_mode(0);
+	EXPECT_EQ(search("a\\", "xa\\"), 1);
+	EXPECT_FALSE(matches("a\\", "a"));
+	EXPECT_TRUE(matches("a\\\\", "a\\"));
+}
+
+TEST_F(RegexEscape, BracketComponentWarning)
+{
+	use_mode(0);
+	EXPECT_EQ(compile_stderr("[[:digit:]]"), "");
+	EXPECT_EQ(compile_stderr("[]:digit:]"), "");
+	std::string err = compile_stderr("[:digit:]");
+	EXPECT_NE(err.find("regexp component `[:digit:]' should probably be `[[:digit:]]'"), std::string::npos) << err;
+	EXPECT_EQ(compile_stderr("[:digit:]"), "");
+	EXPECT_NE(compile_stderr("x[:xdigit:]y").find("`[:xdigit:]' should probably be `[[:xdigit:]]'"), std::string::npos);
+	EXPECT_TRUE(matches("[:digit:]", "d"));
+}
+
+TEST_F(RegexSearch, PositionsAndFlags)
+{
+	use_mode(0);
+	NODE *p = str("b+");
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, false, true, false);
+	ASSERT_NE(rp, nullptr);
+	NODE *t = str("abbcb");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 1);
+	EXPECT_EQ(subpat_start(rp, 0), 1);
+	EXPECT_EQ(subpat_end(rp, 0), 3);
+	EXPECT_EQ(regex_search(rp, t->stptr, 3, 2, RE_NEED_START), 4);
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, 1, 0), -1);
+	EXPECT_TRUE(rp->has_meta);
+	EXPECT_TRUE(rp->maybe_long);
+	regex_free(rp);
+	unref(p);
+
+	p = str("^a");
+	rp = make_regexp(p->stptr, p->stlen, false, true, false);
+	unref(t);
+	t = str("aa");
+	EXPECT_EQ(regex_search(rp, t->stptr, 1, 1, RE_NEED_START), -1);
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, 2, RE_NEED_START | RE_NO_BOL), -1);
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, 2, RE_NEED_START), 0);
+	EXPECT_EQ(rp->pat.not_bol, 0u);
+	regex_free(rp);
+	unref(p);
+	unref(t);
+	regex_free(nullptr);
+}
+
+TEST_F(RegexSearch, BytesNotCharacters)
+{
+	use_mode(0);
+	EXPECT_FALSE(matches("^.$", "\303\251"));
+	EXPECT_TRUE(matches("^..$", "\303\251"));
+}
+
+TEST_F(RegexSearch, CaseFoldedTwin)
+{
+	use_mode(0);
+	EXPECT_TRUE(matches("[[:lower:]]c", "ABC", true));
+	EXPECT_FALSE(matches("[[:lower:]]c", "ABC", false));
+	EXPECT_TRUE(matches("b", "ABC", true));
+}
+
+TEST_F(RegexSearch, FixedTextAndMetaFlags)
+{
+	use_mode(0);
+	NODE *p = str("ab");
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, false, true, false);
+	EXPECT_FALSE(rp->has_meta);
+	EXPECT_FALSE(rp->maybe_long);
+	NODE *t = str("xxab");
+	ASSERT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 2);
+	EXPECT_TRUE(rs_matched_fixed_text("ab", 2, rp, t->stptr));
+	regex_free(rp);
+	unref(p);
+	p = str("a.");
+	rp = make_regexp(p->stptr, p->stlen, false, true, false);
+	EXPECT_TRUE(rp->has_meta);
+	EXPECT_FALSE(rp->maybe_long);
+	EXPECT_FALSE(rs_matched_fixed_text("ab", 2, rp, t->stptr));
+	regex_free(rp);
+	unref(p);
+	unref(t);
+}
+
+TEST_F(RegexDynamic, CacheAndCounter)
+{
+	use_mode(0);
+	NODE *re = make_regnode(Node_dynregex, nullptr);
+	ASSERT_NE(re, nullptr);
+	re->re_exp = str("a+");
+	EXPECT_EQ(re->re_cnt, 1);
+	compiled_regex *first = re_update(re);
+	EXPECT_EQ(re->re_cnt, 2);
+	// the same text again, even in a fresh value: no recompilation
+	unref(re->re_exp);
+	re->re_exp = str("a+");
+	EXPECT_EQ(re_update(re), first);
+	EXPECT_EQ(re->re_cnt, 2);
+	for (int i = 2; i <= 9; i++) {
+		unref(re->re_exp);
+		re->re_exp = str("a" + std::to_string(i));
+		re_update(re);
+		EXPECT_EQ(re->re_cnt, i + 1);
+	}
+	unref(re->re_exp);
+	re->re_exp = str("b");
+	compiled_regex *rp = re_update(re);
+	EXPECT_EQ(re->re_cnt, 0);
+	NODE *t = str("abc");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 1);
+	IGNORECASE = 1;
+	unref(t);
+	t = str("B");
+	EXPECT_EQ(regex_search(re_update(re), t->stptr, 0, t->stlen, RE_NEED_START), 0);
+	IGNORECASE = 0;
+	EXPECT_EQ(re_update(re), rp);
+	unref(t);
+}
+
+TEST_F(RegexDynamic, ConstantNode)
+{
+	use_mode(0);
+	NODE *re = make_regnode(Node_regex, str("x"));
+	ASSERT_NE(re, nullptr);
+	EXPECT_NE(re->re_flags & CONSTANT, 0u);
+	EXPECT_EQ(re_update(re), re->re_reg[0]);
+	IGNORECASE = 1;
+	EXPECT_EQ(re_update(re), re->re_reg[1]);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(make_regnode(Node_regex, str("(")), nullptr);
+	testing::internal::GetCapturedStderr();
+}
+
+TEST_F(RegexEscape, NulBytes)
+{
+	use_mode(OPT_LINT);
+	std::string err = compile_stderr(std::string("a\0b", 3));
+	EXPECT_NE(err.find("behavior of matching a regexp containing NUL characters is not defined by POSIX"),
+		std::string::npos) << err;
+	EXPECT_EQ(compile_stderr(std::string("a\0b", 3)), "");
+	EXPECT_EQ(compile_stderr("a\\0b"), "");
+	EXPECT_TRUE(matches(std::string("a\0b", 3), std::string("xa\0b", 4)));
+	EXPECT_TRUE(matches("a\\0b", std::string("a\0b", 3)));
+	NODE *p = str(std::string("a\\\0b", 4));
+	EXPECT_EXIT(make_regexp(p->stptr, p->stlen, false, true, true), testing::ExitedWithCode(2),
+		"fatal: invalid NUL byte in dynamic regexp");
+	unref(p);
+}
+
+TEST_F(RegexSearch, LatinCapitalsFold)
+{
+	use_mode(0);
+	EXPECT_TRUE(matches("\xe0", "\xc0", true));
+	EXPECT_FALSE(matches("\xe0", "\xc0", false));
+	EXPECT_TRUE(matches("[a-c]", "B", true));
+}
+
+TEST_F(RegexSearch, NotTerminatedPatternText)
+{
+	use_mode(0);
+	// the byte past the pattern is borrowed and given back
+	NODE *p = str("ab7");
+	compiled_regex *rp = make_regexp(p->stptr, 2, false, true, false);
+	EXPECT_EQ(p->stptr[2], '7');
+	NODE *t = str("xab");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 1);
+	regex_free(rp);
+	unref(p);
+	p = str("\\17");
+	rp = make_regexp(p->stptr, 2, false, true, false);
+	EXPECT_EQ(p->stptr[2], '7');
+	unref(t);
+	t = str("\001");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 0);
+	regex_free(rp);
+	unref(p);
+	unref(t);
+}
