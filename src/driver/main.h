@@ -22,10 +22,6 @@ extern NODE *ARGC_node, *ARGIND_node, *ARGV_node, *ENVIRON_node,
 // The numeric and monetary conventions of the user's locale, taken at start.
 extern struct lconv saved_locale_conventions;
 
-<<<<<<< HEAD
-// Whether `name` is a built-in variable in the current mode.
-bool is_builtin_var(const char *name);
-=======
 // Set by -N/--use-lc-numeric and POSIX mode: the run uses the locale's
 // numeric conventions.
 extern int use_locale_numeric;
@@ -86,6 +82,5 @@ void array_store(NODE *array, NODE *subs, NODE *value);
 VORN_NORETURN void usage(int status, FILE *fp);
 VORN_NORETURN void print_copyright();
 void fatal_signal_handler(int sig);
->>>>>>> main
 
 #endif
