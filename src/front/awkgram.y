@@ -16,6 +16,7 @@
 #include "front/keywords.h"
 #include "front/lexer.h"
 #include "front/source.h"
+#include "values/symbol.h"
 #include "values/msg.h"
 
 static int delete_count;                 // bracketed subscripts of a delete

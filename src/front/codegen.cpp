@@ -11,6 +11,7 @@
 #include "front/lexer.h"
 #include "front/namespace.h"
 #include "front/source.h"
+#include "driver/main.h"
 #include "interp/eval.h"
 #include "interp/interpret.h"
 #include "regex/re.h"

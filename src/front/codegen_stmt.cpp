@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "front/awkgram.hpp"
 #include "front/codegen.h"
 #include "front/codegen_internal.h"
 #include "front/keywords.h"
