@@ -15,6 +15,7 @@
 #include "../values/symbol.h"
 #include "../values/msg.h"
 
+source_entry *srcfiles;
 source_entry *current_source_entry;
 source_reader_t source_reader;
 source_closer_t source_closer;

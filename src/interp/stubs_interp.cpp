@@ -27,8 +27,6 @@
 #define MISSING(what) do { fprintf(stderr, "vorn: stub called: %s\n", what); abort(); } while (0)
 
 // ---------------------------------------------------------------- data
-WEAK NODE *FUNCTAB;
-WEAK NODE *SYMTAB;
 WEAK NODE *PROCINFO_node;
 WEAK NODE **fields_arr;
 WEAK int32_t mp_round_letter = 'N';
@@ -38,20 +36,9 @@ WEAK int32_t mp_round_letter = 'N';
 // ---------------------------------------------------------------- eval
 
 // ---------------------------------------------------------------- arrays and names
-WEAK const char *array_vname(const NODE *n) { return n->vname; }
-WEAK NODE *force_to_array(NODE *, bool) { MISSING("force_to_array"); }
-WEAK NODE *concat_exp(int, bool) { MISSING("concat_exp"); }
-WEAK void do_delete(NODE *, int) { MISSING("do_delete"); }
-WEAK void do_delete_loop(NODE *, NODE **) { MISSING("do_delete_loop"); }
 WEAK NODE **assoc_list(NODE *, const char *, sort_context) { MISSING("assoc_list"); }
-WEAK NODE *new_array_node() { MISSING("new_array_node"); }
-WEAK NODE *lookup_name(const char *) { MISSING("lookup_name"); }
-WEAK builtin_func_t builtin_by_name(const char *) { MISSING("builtin_by_name"); }
 
 // ---------------------------------------------------------------- built-ins, output, regexps
-WEAK void do_print(int, int) { MISSING("do_print"); }
-WEAK void do_print_rec(int, int) { MISSING("do_print_rec"); }
-WEAK void do_printf(int, int) { MISSING("do_printf"); }
 
 // ---------------------------------------------------------------- fields and input
 WEAK NODE **field_reference(long, var_hook_t *) { MISSING("field_reference"); }

@@ -9,16 +9,6 @@ __attribute__((weak)) NODE *do_and(int)
 	fatal("do_and: not implemented");
 }
 
-__attribute__((weak)) NODE *do_asort(int)
-{
-	fatal("do_asort: not implemented");
-}
-
-__attribute__((weak)) NODE *do_asorti(int)
-{
-	fatal("do_asorti: not implemented");
-}
-
 __attribute__((weak)) NODE *do_atan2(int)
 {
 	fatal("do_atan2: not implemented");

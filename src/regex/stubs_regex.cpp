@@ -10,17 +10,10 @@
 #include "../interp/eval.h"
 #include "../interp/interpret.h"
 #include "../io/field.h"
-#include "../values/array.h"
 #include "../values/node.h"
 #include "../values/msg.h"
 
 #define WEAK __attribute__((weak))
-
-// values/array
-WEAK NODE *force_to_array(NODE *symbol, bool)
-{
-	return symbol;
-}
 
 // io/field
 static NODE *stub_field0;
@@ -40,7 +33,7 @@ WEAK NODE *do_patsplit(int)
 	abort();
 }
 
-// driver/main
+// driver/main (main.cpp is not part of the unit-test link)
 WEAK NODE *RSTART_node;
 WEAK NODE *RLENGTH_node;
 WEAK NODE *SUBSEP_node;

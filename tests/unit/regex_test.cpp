@@ -294,3 +294,49 @@ TEST_F(RegexDynamic, ConstantNode)
 	EXPECT_EQ(make_regnode(Node_regex, str("(")), nullptr);
 	testing::internal::GetCapturedStderr();
 }
+
+TEST_F(RegexEscape, NulBytes)
+{
+	use_mode(OPT_LINT);
+	std::string err = compile_stderr(std::string("a\0b", 3));
+	EXPECT_NE(err.find("behavior of matching a regexp containing NUL characters is not defined by POSIX"),
+		std::string::npos) << err;
+	EXPECT_EQ(compile_stderr(std::string("a\0b", 3)), "");
+	EXPECT_EQ(compile_stderr("a\\0b"), "");
+	EXPECT_TRUE(matches(std::string("a\0b", 3), std::string("xa\0b", 4)));
+	EXPECT_TRUE(matches("a\\0b", std::string("a\0b", 3)));
+	NODE *p = str(std::string("a\\\0b", 4));
+	EXPECT_EXIT(make_regexp(p->stptr, p->stlen, false, true, true), testing::ExitedWithCode(2),
+		"fatal: invalid NUL byte in dynamic regexp");
+	unref(p);
+}
+
+TEST_F(RegexSearch, LatinCapitalsFold)
+{
+	use_mode(0);
+	EXPECT_TRUE(matches("\xe0", "\xc0", true));
+	EXPECT_FALSE(matches("\xe0", "\xc0", false));
+	EXPECT_TRUE(matches("[a-c]", "B", true));
+}
+
+TEST_F(RegexSearch, NotTerminatedPatternText)
+{
+	use_mode(0);
+	// the byte past the pattern is borrowed and given back
+	NODE *p = str("ab7");
+	compiled_regex *rp = make_regexp(p->stptr, 2, false, true, false);
+	EXPECT_EQ(p->stptr[2], '7');
+	NODE *t = str("xab");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 1);
+	regex_free(rp);
+	unref(p);
+	p = str("\\17");
+	rp = make_regexp(p->stptr, 2, false, true, false);
+	EXPECT_EQ(p->stptr[2], '7');
+	unref(t);
+	t = str("\001");
+	EXPECT_EQ(regex_search(rp, t->stptr, 0, t->stlen, RE_NEED_START), 0);
+	regex_free(rp);
+	unref(p);
+	unref(t);
+}

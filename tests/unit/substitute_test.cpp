@@ -11,6 +11,9 @@
 #include "interp/substitute.h"
 #include "front/codegen.h"
 #include "regex/re.h"
+#include "driver/main.h"
+#include "values/array.h"
+#include "values/msg.h"
 #include "values/node.h"
 
 namespace {
@@ -18,6 +21,15 @@ namespace {
 NODE *str(const std::string &s)
 {
 	return make_string(s.data(), s.size());
+}
+
+NODE *make_var(const char *name, NODE *value)
+{
+	NODE *v = get_zeroed_node();
+	v->type = Node_var;
+	v->vname = estrdup(name, strlen(name));
+	v->value = value;
+	return v;
 }
 
 std::string text(NODE *n)
@@ -30,7 +42,13 @@ struct SubTest : testing::Test {
 	{
 		static bool ready;
 		if (!ready) {
+			if (Nnull_string == nullptr)
+				init_null_string();
+			register_array_types();
 			interpreter_init();
+			RSTART_node = make_var("RSTART", make_number_node(0));
+			RLENGTH_node = make_var("RLENGTH", make_number_node(-1));
+			SUBSEP_node = make_var("SUBSEP", str("\034"));
 			ready = true;
 		}
 	}
@@ -223,4 +241,51 @@ TEST_F(SubTest, Index)
 	IGNORECASE = 1;
 	EXPECT_EQ(index_of("FOOBAR", "bar"), 4);
 	EXPECT_EQ(index_of("FOOBAR", "r"), 6);
+}
+
+TEST_F(SubTest, Match)
+{
+	NODE *rn = make_regnode(Node_regex, str("(b)(x)?(c)"));
+	NODE *arr = new_array_node();
+	NODE *old = str("old");
+	*assoc_lookup(arr, old) = str("1");
+	unref(old);
+	PUSH(str("abbc"));
+	PUSH(rn);
+	PUSH(arr);
+	NODE *r = do_match(3);
+	EXPECT_EQ(r->number, 3);
+	unref(r);
+	EXPECT_EQ(RSTART_node->value->number, 3);
+	EXPECT_EQ(RLENGTH_node->value->number, 2);
+	EXPECT_EQ(assoc_length(arr), 9u); // 0, 1 and 3, each with start and length
+
+	auto elem = [&](const std::string &sub) -> NODE * {
+		NODE *s = str(sub);
+		NODE *v = in_array(arr, s);
+		unref(s);
+		return v;
+	};
+	NODE *m0 = elem("0");
+	ASSERT_NE(m0, nullptr);
+	EXPECT_EQ(text(m0), "bc");
+	EXPECT_NE(m0->flags & USER_INPUT, 0u);
+	EXPECT_EQ(elem("2"), nullptr);
+	EXPECT_EQ(text(elem("3")), "c");
+	EXPECT_EQ(elem("0\034start")->number, 3);
+	EXPECT_EQ(elem("3\034start")->number, 4);
+	EXPECT_EQ(elem("1\034length")->number, 1);
+	EXPECT_EQ(elem("old"), nullptr);
+
+	// no match: the array is left empty
+	PUSH(str("zzz"));
+	PUSH(rn);
+	PUSH(arr);
+	r = do_match(3);
+	EXPECT_EQ(r->number, 0);
+	unref(r);
+	EXPECT_EQ(RSTART_node->value->number, 0);
+	EXPECT_EQ(RLENGTH_node->value->number, -1);
+	EXPECT_EQ(assoc_length(arr), 0u);
+	free_regnode(rn);
 }

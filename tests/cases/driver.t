@@ -1,0 +1,150 @@
+# Start-up, the command line, the built-in variables and the texts vorn
+# prints about itself.
+
+=== -h prints the whole usage text on standard output
+$ vorn -h
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> Usage: vorn [POSIX or ZEP style options] [--] 'program' file ...
+>\ POSIX options:\t\tZEP long options: (standard)\n
+>\ \t-f progfile\t\t--file=progfile\n
+>\ \t-F fs\t\t\t--field-separator=fs\n
+>\ \t-v var=val\t\t--assign=var=val\n
+>\ Short options:\t\tZEP long options: (extensions)\n
+>\ \t-b\t\t\t--characters-as-bytes\n
+>\ \t-c\t\t\t--traditional\n
+>\ \t-C\t\t\t--copyright\n
+>\ \t-d[file]\t\t--dump-variables[=file]\n
+>\ \t-D[file]\t\t--debug[=file]\n
+>\ \t-e 'program-text'\t--source='program-text'\n
+>\ \t-E file\t\t\t--exec=file\n
+>\ \t-g\t\t\t--gen-pot\n
+>\ \t-h\t\t\t--help\n
+>\ \t-i includefile\t\t--include=includefile\n
+>\ \t-l library\t\t--load=library\n
+>\ \t-L[fatal|invalid]\t--lint[=fatal|invalid]\n
+>\ \t-M\t\t\t--bignum\n
+>\ \t-N\t\t\t--use-lc-numeric\n
+>\ \t-n\t\t\t--non-decimal-data\n
+>\ \t-o[file]\t\t--pretty-print[=file]\n
+>\ \t-O\t\t\t--optimize\n
+>\ \t-p[file]\t\t--profile[=file]\n
+>\ \t-P\t\t\t--posix\n
+>\ \t-r\t\t\t--re-interval\n
+>\ \t-s\t\t\t--no-optimize\n
+>\ \t-S\t\t\t--sandbox\n
+>\ \t-t\t\t\t--lint-old\n
+>\ \t-V\t\t\t--version\n
+>
+> To report a bug, please follow the steps in the node `Bugs' of the
+> info file `vorn.info', which is the section `Reporting Problems and
+> Bugs' of the printed manual; the same text is on the program's web
+> pages. Please send bug reports there, not to newsgroups or web forums.
+>
+> vorn is a pattern scanning and processing language.
+> By default it reads standard input and writes standard output.
+>
+> Examples:
+>\ \tvorn '{ sum += $1 }; END { print sum }' file\n
+>\ \tvorn -F: '{ print $1 }' /etc/passwd\n
+
+=== no arguments: the usage text on standard error and status 1
+$ vorn 2>err; echo $?; head -n 1 err; grep -c . err
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 40
+
+=== -h with standard output closed fails with a warning
+$ vorn -h >&-; echo $?
+> 1
+2> vorn: warning: error writing standard output (Bad file descriptor)
+
+=== -h and --help into a full pipe reader still exits 0
+$ vorn --help | head -n 1; vorn --he | sed -n 3p | tr '\t' T
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> POSIX options:TTZEP long options: (standard)
+
+=== an option that needs an argument given none
+$ vorn -f 2>err; echo $?; head -n 2 err
+$ vorn --file= 2>err; echo $?; head -n 2 err
+$ vorn --exec= 2>err; echo $?; head -n 1 err
+$ vorn -v 2>err; echo $?; head -n 1 err
+> 1
+> vorn: option requires an argument -- f
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> vorn: option requires an argument -- f
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> vorn: option requires an argument -- E
+> 1
+> vorn: option requires an argument -- v
+
+=== -C prints the copyright notice and exits 0
+$ vorn -C > out; echo $?; head -n 1 out; grep -c . out
+> 0
+> Copyright (C) the vorn developers.
+> 5
+
+=== --nostalgia aborts at once
+$ vorn --nostalgia 'BEGIN { print "ran" }' 2>err; echo $?; head -n 1 err
+> 134
+> awk: bailing out near line 1
+
+=== the version line names the libraries in use
+$ vorn --version > out; echo $?; head -n 1 out > got
+$ echo "ZEP Awk 5.0.0 (ZEP MPFR $(pkg-config --modversion mpfr), ZEP MP $(pkg-config --modversion gmp))" > want
+$ cmp got want && echo same; sed -n 2p out
+> 0
+> same
+> Copyright (C) the vorn developers.
+
+=== -W word, attached or not, and unique prefixes select the long option
+$ vorn -W version | head -n 1 | cut -c1-13
+$ vorn -Wversion | head -n 1 | cut -c1-13
+$ vorn --vers | head -n 1 | cut -c1-13
+$ vorn -W vers | head -n 1 | cut -c1-13
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+> ZEP Awk 5.0.0
+
+=== -W with a word that names no long option is skipped with a warning
+$ vorn -W frobnicate --version | head -n 1 | cut -c1-13
+> ZEP Awk 5.0.0
+2> vorn: option `-W frobnicate' unrecognized, ignored
+
+=== an unknown option or an ambiguous prefix ends the options; no program is left
+$ vorn -q 'BEGIN { }' 2>err; echo $?; head -n 1 err
+$ vorn --p 'BEGIN { }' 2>err; echo $?; head -n 1 err
+$ vorn --version=2 2>err; echo $?; head -n 1 err
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== -e with an empty text is ignored with a warning
+$ vorn -e '' 2>err; echo $?; head -n 2 err
+> 1
+> vorn: warning: empty argument to `-e/--source' ignored
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== -v refusals
+$ vorn -v x 'BEGIN { }' 2>err; echo $?; head -n 3 err
+$ vorn -v 1x=3 'BEGIN { print "ran" }'; echo $?
+$ vorn -v =3 'BEGIN { print "ran" }'; echo $?
+$ vorn -v length=1 'BEGIN { }'; echo $?
+$ vorn -v getline=1 'BEGIN { }'; echo $?
+> 1
+> vorn: `x' argument to `-v' not in `var=value' form
+>
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 2
+> 2
+> 2
+> 2
+2> vorn: fatal: `1x' is not a legal variable name
+2> vorn: fatal: `' is not a legal variable name
+2> vorn: fatal: cannot use vorn builtin `length' as variable name
+2> vorn: fatal: cannot use vorn builtin `getline' as variable name
