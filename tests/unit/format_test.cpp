@@ -208,6 +208,55 @@ TEST_F(Format, FormatValWith)
 	unref(n);
 }
 
+NODE *bigint(const char *digits)
+{
+	NODE *n = get_zeroed_node();
+	n->type = Node_val;
+	n->valref = 1;
+	n->flags = MALLOC | NUMCUR | NUMBER | MPZN;
+	n->stfmt = -1;
+	mpz_init_set_str(n->mpg_i, digits, 10);
+	return n;
+}
+
+NODE *bigfloat(double d)
+{
+	NODE *n = get_zeroed_node();
+	n->type = Node_val;
+	n->valref = 1;
+	n->flags = MALLOC | NUMCUR | NUMBER | MPFN;
+	n->stfmt = -1;
+	mpfr_init2(n->mpg_numbr, 53);
+	mpfr_set_d(n->mpg_numbr, d, MPFR_RNDN);
+	return n;
+}
+
+TEST_F(Format, BigNumbers)
+{
+	// the arguments are never released here: the value layer's release of
+	// big numbers belongs to the -M mode
+	auto run = [](const char *f, std::vector<NODE *> args) {
+		args.insert(args.begin(), str(f));
+		NODE *r = format_tree(f, strlen(f), args.data(), static_cast<long>(args.size()));
+		std::string s = text(r);
+		unref(r);
+		return s;
+	};
+	EXPECT_EQ(run("%d|%i|%x|%#X|%o", { bigint("1267650600228229401496703205376"), bigint("-5"),
+	                                   bigint("1267650600228229401496703205376"), bigint("255"), bigint("8") }),
+	          "1267650600228229401496703205376|-5|10000000000000000000000000|0XFF|10");
+	EXPECT_EQ(run("%+d|%05d|%-4d|%*d|", { bigint("7"), bigint("-42"), bigint("3"), bigint("5"), bigint("1") }),
+	          "+7|-0042|3   |    1|");
+	EXPECT_EQ(run("%x|%u|%.0x|", { bigint("-1"), bigint("-1180591620717411303424"), bigint("0") }),
+	          "ffffffffffffffff|-1.18059e+21||");
+	EXPECT_EQ(run("%10.3f|%g|%c|%c", { bigint("5"), bigint("1180591620717411303424"), bigint("321"), bigint("-191") }),
+	          "     5.000|1.18059e+21|A|A");
+	EXPECT_EQ(run("%d|%.3e|%x|%x|%c", { bigfloat(2.5), bigfloat(2.5), bigfloat(255.5), bigfloat(-1), bigfloat(66.7) }),
+	          "2|2.500e+00|ff|ffffffffffffffff|B");
+	EXPECT_EQ(run("%d|%Pd|%E|%u", { bigfloat(INFINITY), bigfloat(-INFINITY), bigfloat(NAN), bigfloat(-1e30) }),
+	          "+inf|-inf|+NAN|-1e+30");
+}
+
 struct FatalCase {
 	const char *format;
 	std::vector<NODE *> args;
