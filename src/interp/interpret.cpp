@@ -1052,8 +1052,8 @@ static int interpret(INSTRUCTION *pc)
 
 		case Op_K_delete:
 			t1 = POP_ARRAY();
+			// do_delete takes the subscripts off the stack itself.
 			do_delete(t1, static_cast<int>(pc->expr_count()));
-			DECR_SP(pc->expr_count());
 			break;
 
 		case Op_K_delete_loop:
