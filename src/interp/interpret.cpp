@@ -180,7 +180,7 @@ NODE *variable_lvalue(NODE *n, bool warn)
 	case Node_array_ref: {
 		NODE *t = n->target_array;
 		if (t->type == Node_var_array)
-			pop_scalar_fatal(t);
+			pop_scalar_fatal(n);
 		if (t->type != Node_var) {
 			t->type = Node_var;
 			t->value = dupnode(Nnull_string);
