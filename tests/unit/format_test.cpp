@@ -181,6 +181,27 @@ TEST_F(Format, ConvfmtFormatsStringsOfNumbers)
 	EXPECT_EQ(fmt("%s", { num(2.5) }), "<2.5>");
 }
 
+TEST_F(Format, GroupingFollowsTheSavedLocale)
+{
+	lconv saved = saved_locale_conventions;
+	char sep[] = ",";
+	char three[] = "\3";
+	char three_two[] = "\3\2";
+	char stop[] = { 2, CHAR_MAX, 0 };
+	saved_locale_conventions.thousands_sep = sep;
+	saved_locale_conventions.grouping = three;
+	EXPECT_EQ(fmt("%'d|%'d|%'u|%'x|%'d", { num(1234567), num(-123), num(1000), num(1000000), num(1e18) }),
+	          "1,234,567|-123|1,000|f4240|1,000,000,000,000,000,000");
+	EXPECT_EQ(fmt("%'010d|%'.9d", { num(1234567), num(12345) }), "01,234,567|00012,345");
+	saved_locale_conventions.grouping = three_two;
+	EXPECT_EQ(fmt("%'d", { num(123456789) }), "12,34,56,789");
+	saved_locale_conventions.grouping = stop;
+	EXPECT_EQ(fmt("%'d", { num(123456789) }), "1234567,89");
+	saved_locale_conventions.thousands_sep = nullptr;
+	EXPECT_EQ(fmt("%'d", { num(1234567) }), "1234567");
+	saved_locale_conventions = saved;
+}
+
 TEST_F(Format, NonfiniteTexts)
 {
 	NODE *n = num(-inf);
