@@ -32,6 +32,7 @@ struct obuf {
 	char *buf;
 	size_t size;
 	size_t len;
+	bool local = false; // buf is the caller's stack array, not ours to free
 
 	size_t room() const { return size - len - 1; }
 };
@@ -44,7 +45,14 @@ VORN_NORETURN void obuf_too_big(size_t want)
 
 void obuf_resize(obuf &o, size_t newsize)
 {
-	o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	if (o.local) {
+		char *p = static_cast<char *>(emalloc(newsize, "format_tree", "obuf"));
+		memcpy(p, o.buf, o.len);
+		o.buf = p;
+		o.local = false;
+	} else {
+		o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	}
 	o.size = newsize;
 }
 
@@ -939,23 +947,27 @@ done:
 
 NODE *format_tree(const char *fmt_string, size_t n0, NODE **the_args, long num_args)
 {
+	// Most results are short: build them on the stack and allocate once,
+	// at their size.
+	char first[512];
 	obuf o;
-	o.size = 512;
+	o.buf = first;
+	o.size = sizeof first;
 	o.len = 0;
-	o.buf = static_cast<char *>(emalloc(512, "format_tree", "obuf"));
+	o.local = true;
 	// a fatal error under the debugger unwinds through here
 	struct release_on_unwind {
 		obuf &o;
 		bool armed = true;
 		~release_on_unwind()
 		{
-			if (armed)
+			if (armed && !o.local)
 				free(o.buf);
 		}
 	} guard{ o };
 	format_state st(fmt_string, n0, the_args, num_args, o);
 	format_into(st);
-	if (o.room() > 0)
+	if (o.local || o.room() > 0)
 		obuf_resize(o, o.len + 1);
 	o.buf[o.len] = '\0';
 	guard.armed = false;
