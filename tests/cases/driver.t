@@ -148,3 +148,9 @@ $ vorn -v getline=1 'BEGIN { }'; echo $?
 2> vorn: fatal: `' is not a legal variable name
 2> vorn: fatal: cannot use vorn builtin `length' as variable name
 2> vorn: fatal: cannot use vorn builtin `getline' as variable name
+
+=== writing into a pipe nobody reads: usage dies of SIGPIPE, the version exits 1 quietly
+$ (sleep 1; vorn -h; echo $? > st1) | true; cat st1
+$ (sleep 1; vorn --version; echo $? > st2) | true; cat st2
+> 141
+> 1
