@@ -8,16 +8,8 @@
 #include <cstring>
 
 #include "interpret.h"
-#include "eval.h"
-#include "substitute.h"
-#include "format.h"
-#include "../values/node.h"
-#include "../values/array.h"
-#include "../values/symbol.h"
 #include "../io/field.h"
 #include "../io/io.h"
-#include "../regex/re.h"
-#include "../front/keywords.h"
 #include "../driver/main.h"
 #include "../bignum/mpfr.h"
 #include "../ext/ext.h"
@@ -27,35 +19,19 @@
 #define MISSING(what) do { fprintf(stderr, "vorn: stub called: %s\n", what); abort(); } while (0)
 
 // ---------------------------------------------------------------- data
-WEAK NODE *FUNCTAB;
-WEAK NODE *SYMTAB;
 WEAK NODE *PROCINFO_node;
-WEAK NODE **fields_arr;
+static NODE *stub_record[1];
+WEAK NODE **fields_arr = stub_record;
 WEAK int32_t mp_round_letter = 'N';
-
-// ---------------------------------------------------------------- values, diagnostics
-
-// ---------------------------------------------------------------- eval
-
-// ---------------------------------------------------------------- arrays and names
-WEAK const char *array_vname(const NODE *n) { return n->vname; }
-WEAK NODE *force_to_array(NODE *, bool) { MISSING("force_to_array"); }
-WEAK NODE *concat_exp(int, bool) { MISSING("concat_exp"); }
-WEAK void do_delete(NODE *, int) { MISSING("do_delete"); }
-WEAK void do_delete_loop(NODE *, NODE **) { MISSING("do_delete_loop"); }
-WEAK NODE **assoc_list(NODE *, const char *, sort_context) { MISSING("assoc_list"); }
-WEAK NODE *new_array_node() { MISSING("new_array_node"); }
-WEAK NODE *lookup_name(const char *) { MISSING("lookup_name"); }
-WEAK builtin_func_t builtin_by_name(const char *) { MISSING("builtin_by_name"); }
-
-// ---------------------------------------------------------------- built-ins, output, regexps
-WEAK void do_print(int, int) { MISSING("do_print"); }
-WEAK void do_print_rec(int, int) { MISSING("do_print_rec"); }
-WEAK void do_printf(int, int) { MISSING("do_printf"); }
 
 // ---------------------------------------------------------------- fields and input
 WEAK NODE **field_reference(long, var_hook_t *) { MISSING("field_reference"); }
-WEAK int nextfile(input_buffer **, bool) { MISSING("nextfile"); }
+// Until the input layer lands: there is never any input.
+WEAK int nextfile(input_buffer **curfile, bool skipping)
+{
+	*curfile = nullptr;
+	return skipping ? 1 : -1;
+}
 WEAK void after_beginfile(input_buffer **) { MISSING("after_beginfile"); }
 WEAK bool read_next_record(input_buffer *, int *) { MISSING("read_next_record"); }
 WEAK NODE *getline_main_input(int, input_buffer *) { MISSING("getline_main_input"); }

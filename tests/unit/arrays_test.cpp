@@ -307,6 +307,15 @@ TEST_F(Arrays, StrTraversalOrder)
 	}
 }
 
+TEST_F(Arrays, EnvironOrder)
+{
+	NODE *env = new_named_array("ENVIRON");
+	for (const char *k : {"A", "B", "C", "AWKPATH", "AWKLIBPATH"})
+		put(env, str(k), str("1"));
+	EXPECT_EQ(walk(env), "A AWKPATH B AWKLIBPATH C ");
+	assoc_clear(env);
+}
+
 TEST_F(Arrays, StrGrowthTo127Chains)
 {
 	for (int n : {38, 39}) {

@@ -14,6 +14,7 @@
 #include "front/keywords.h"
 #include "interp/builtin.h"
 #include "front/lexer.h"
+#include "front/namespace.h"
 #include "front/source.h"
 #include "front/tokens.h"
 #include "values/array.h"
@@ -651,4 +652,92 @@ TEST_F(Lexer, LinesLongerThanTheBuffer)
 	unlink(path.c_str());
 	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL" };
 	EXPECT_EQ(got, want);
+}
+
+TEST_F(Keywords, InstallBuiltinNames)
+{
+	option_flags = OPT_TRADITIONAL;
+	install_builtin_names();
+	NODE *n = lookup_name("substr");
+	ASSERT_NE(n, nullptr);
+	EXPECT_EQ(n->type, Node_builtin_func);
+	EXPECT_NE(lookup_name("length"), nullptr);
+	EXPECT_EQ(lookup_name("gensub"), nullptr);
+	EXPECT_EQ(lookup_name("print"), nullptr);
+}
+
+class Namespaces : public Lexer {
+protected:
+	static INSTRUCTION *directive(const char *name)
+	{
+		INSTRUCTION *ip = bcalloc(Op_token, 1, 3);
+		ip->lextok() = estrdup(name, strlen(name));
+		return ip;
+	}
+	void TearDown() override
+	{
+		set_active_namespace(default_namespace_name);
+		Lexer::TearDown();
+	}
+};
+
+TEST_F(Namespaces, QualifyNames)
+{
+	start(0);
+	change_namespace(directive("geo"), nullptr);
+	EXPECT_STREQ(current_namespace, "geo");
+	EXPECT_TRUE(namespace_used);
+	ASSERT_NE(pending_namespaces, nullptr);
+	EXPECT_STREQ(pending_namespaces->ns_name(), "geo");
+	EXPECT_STREQ(qualify_name("area", 4), "geo::area");
+	EXPECT_STREQ(qualify_name("NR", 2), "NR");
+	EXPECT_STREQ(qualify_name("MAXLEN", 6), "MAXLEN");
+	EXPECT_STREQ(qualify_name("awk::NR", 7), "awk::NR");
+	EXPECT_STREQ(qualify_name("geo::x", 6), "geo::x");
+
+	// the same namespace again changes nothing but is recorded
+	INSTRUCTION *first = pending_namespaces;
+	change_namespace(directive("geo"), nullptr);
+	EXPECT_NE(pending_namespaces, first);
+	change_namespace(directive("awk"), nullptr);
+	EXPECT_EQ(current_namespace, default_namespace_name);
+	EXPECT_STREQ(qualify_name("area", 4), "area");
+}
+
+TEST_F(Namespaces, LexerQualifiesInNamespace)
+{
+	start(0);
+	add_source(SOURCE_TEXT, "@namespace \"geo\"\nx and(1) awk::and(1) NR", srcfiles, nullptr, nullptr);
+	current_source_entry = ring.next;
+	std::string out;
+	for (int t, prev = 0; (t = yylex()) != 0 && t != END_OF_SOURCE; prev = t) {
+		if (t == FILE_TEXT && prev == KW_NAMESPACE) {
+			change_namespace(yylval, nullptr);
+			want_source = false;
+		}
+		out += describe(t, yylval) + " ";
+	}
+	EXPECT_EQ(out, "@ KW FILE:geo NL NAME:geo::x CALL:geo::and ( NUM:1i ) BUILTIN ( NUM:1i ) NAME:NR NL ");
+}
+
+TEST_F(Namespaces, DirectiveErrors)
+{
+	struct { const char *name; uint32_t opts; const char *message; } cases[] = {
+		{ "geo", OPT_POSIX, "vorn: error: @namespace is a vorn extension\n" },
+		{ "geo", OPT_TRADITIONAL, "vorn: error: @namespace is a vorn extension\n" },
+		{ "1geo", 0, "vorn: error: namespace name `1geo' must meet identifier naming rules\n" },
+		{ "a::b", 0, "vorn: error: namespace name `a::b' must meet identifier naming rules\n" },
+		{ "if", 0, "vorn: error: using reserved identifier `if' as a namespace is not allowed\n" },
+	};
+	for (const auto &c : cases) {
+		start(c.opts);
+		current_line = 0;
+		testing::internal::CaptureStderr();
+		INSTRUCTION *ip = directive(c.name);
+		ip->source_line = 0;
+		change_namespace(ip, nullptr);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+		EXPECT_EQ(current_namespace, default_namespace_name);
+		EXPECT_EQ(error_count, 1);
+	}
 }
