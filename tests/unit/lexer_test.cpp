@@ -636,22 +636,33 @@ TEST_F(Sources, EmptyInputsUnderLint)
 TEST_F(Lexer, LinesLongerThanTheBuffer)
 {
 	std::string big(100000, 'q');
-	std::string text = "x = \"" + big + "\" " + big + " /" + big + "/\n";
-	start(0);
+	std::string text = "x = \"" + big + "\" " + big + " /" + big + "/\ny\n";
+	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL",
+					  "NAME:y", "NL" };
 	std::string path = temp_file(text);
-	add_source(SOURCE_FILE, path.c_str(), srcfiles, nullptr, nullptr);
-	current_source_entry = ring.next;
-	std::vector<std::string> got;
-	for (int t; (t = yylex()) != 0 && t != END_OF_SOURCE;) {
-		got.push_back(describe(t, yylval));
-		if (t == NAME && got.size() > 3)
-			want_regexp = false;
-		if (t == '/')
-			want_regexp = true;
+	source_reader_t saved_reader = source_reader;
+	source_closer_t saved_closer = source_closer;
+	for (int line_reader = 0; line_reader < 2; line_reader++) {
+		start(0);
+		add_source(SOURCE_FILE, path.c_str(), srcfiles, nullptr, nullptr);
+		current_source_entry = ring.next;
+		get_src_buf();  // the reader is chosen on the first call
+		if (line_reader) {
+			source_reader = read_source_line;
+			source_closer = close_source_line_reader;
+		}
+		std::vector<std::string> got;
+		for (int t; (t = yylex()) != 0 && t != END_OF_SOURCE;) {
+			got.push_back(describe(t, yylval));
+			if (t == '/')
+				want_regexp = true;
+		}
+		next_source();
+		EXPECT_EQ(got, want) << "line reader " << line_reader;
 	}
+	source_reader = saved_reader;
+	source_closer = saved_closer;
 	unlink(path.c_str());
-	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL" };
-	EXPECT_EQ(got, want);
 }
 
 TEST_F(Keywords, InstallBuiltinNames)
