@@ -25,6 +25,7 @@ $ vorn 'BEGIN { SUBSEP = ":"; a[1, 2]; for (k in a) print k; CONVFMT = "%.2f"; S
 > x0.50y
 
 # ---- ENVIRON (more cases need system(), which has not landed)
+env -i A=1 B=2 C=3 "$(command -v vorn)" 'BEGIN { for (k in ENVIRON) printf "%s ", k; print "" }' => A AWKPATH B AWKLIBPATH C 
 vorn 'BEGIN { ENVIRON["VORN_X"] = "v"; for (k in ENVIRON) if (k == "VORN_X") print k, ENVIRON[k] }' => VORN_X v
 vorn 'BEGIN { ENVIRON["X"]["Y"] = 1; for (k in ENVIRON["X"]) print k, ENVIRON["X"][k] }' => Y 1
 
