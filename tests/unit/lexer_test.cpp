@@ -69,6 +69,16 @@ std::string describe(int t, INSTRUCTION *v)
 		return s + ":" + v->lextok();
 	case NUMBER_CONST: {
 		char buf[64];
+		if ((v->memory()->flags & MPZN) != 0) {
+			char *z = mpz_get_str(nullptr, 10, v->memory()->mpg_i);
+			std::string r = s + ":Z" + z;
+			free(z);
+			return r;
+		}
+		if ((v->memory()->flags & MPFN) != 0) {
+			snprintf(buf, sizeof buf, ":F%.17g", mpfr_get_d(v->memory()->mpg_numbr, MPFR_RNDN));
+			return s + buf;
+		}
 		snprintf(buf, sizeof buf, ":%.17g%s", v->memory()->number,
 			 (v->memory()->flags & NUMINT) != 0 ? "i" : "");
 		return s + buf;
@@ -250,6 +260,8 @@ TEST_F(Lexer, TokenStreams)
 		{ "011", OPT_TRADITIONAL, "NUM:11i NL EOS" },
 		{ "3000000000", 0, "NUM:3000000000 NL EOS" },
 		{ ". x", 0, ". NAME:x NL EOS" },
+		{ "12x 0x1A 011 019 1.5 1e3 123456789012345678901234567890", OPT_BIGNUM,
+		  "NUM:Z12 NUM:Z26 NUM:Z9 NUM:Z19 NUM:F1.5 NUM:F1000 NUM:Z123456789012345678901234567890 NL EOS" },
 		// strings
 		{ "\"abc\" \"\"", 0, "STR:abc STR: NL EOS" },
 		{ "\"ab\\\ncd\"", 0, "STR:abcd NL EOS" },
