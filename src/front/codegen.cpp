@@ -603,6 +603,9 @@ INSTRUCTION *mk_boolean(INSTRUCTION *left, INSTRUCTION *right, INSTRUCTION *op)
 		}
 		tp->opcode = opc;
 		tp->target_jmp() = op;
+		// the token stood where the old end now is: its comment goes there
+		tp->comment = op->comment;
+		op->comment = nullptr;
 		return list_merge(left, right);
 	}
 
@@ -667,9 +670,40 @@ INSTRUCTION *build_assignment(INSTRUCTION *target, INSTRUCTION *value, INSTRUCTI
 	return l;
 }
 
+// a[i] = v, ending in Op_assign and Op_subscript_assign: Op_store_sub
+// does the kind's store itself, so the fusion takes both.
+static bool fuse_store_sub(INSTRUCTION *list)
+{
+	INSTRUCTION *last = list->lasti();
+	for (INSTRUCTION *ip = list->nexti; ip != last; ip = ip->nexti) {
+		if (ip->opcode != Op_push_array || ip->nexti == last)
+			continue;
+		INSTRUCTION *sub = ip->nexti->nexti;
+		if (sub == last || sub->opcode != Op_subscript_lhs || sub->sub_count() != 1
+		    || sub->nexti->opcode != Op_assign || sub->nexti->nexti != last)
+			continue;
+		sub->opcode = Op_store_sub;
+		sub->memory() = ip->memory();
+		sub->expr_count() = 1;
+		ip->opcode = Op_no_op;
+		ip->memory() = nullptr;
+		bcfree(sub->nexti);
+		bcfree(last);
+		sub->nexti = nullptr;
+		list->lasti() = sub;
+		return true;
+	}
+	return false;
+}
+
 INSTRUCTION *optimize_assignment(INSTRUCTION *list)
 {
 	INSTRUCTION *last = list->lasti();
+	if (last->opcode == Op_subscript_assign) {
+		if (fuse_store_sub(list))
+			return list;
+		return list_append(list, instruction(Op_pop));
+	}
 	if ((last->opcode != Op_assign && last->opcode != Op_field_assign) || single(list))
 		return list_append(list, instruction(Op_pop));
 
@@ -692,22 +726,6 @@ INSTRUCTION *optimize_assignment(INSTRUCTION *list)
 				return list;
 			}
 			break;
-		case Op_push_array: {
-			INSTRUCTION *sub = ip->nexti != nullptr ? ip->nexti->nexti : nullptr;
-			if (sub != nullptr && sub->opcode == Op_subscript_lhs && sub->sub_count() == 1
-			    && sub->nexti == last && last->opcode == Op_assign) {
-				sub->opcode = Op_store_sub;
-				sub->memory() = ip->memory();
-				sub->expr_count() = 1;
-				ip->opcode = Op_no_op;
-				ip->memory() = nullptr;
-				bcfree(last);
-				sub->nexti = nullptr;
-				list->lasti() = sub;
-				return list;
-			}
-			break;
-		}
 		case Op_field_spec_lhs: {
 			INSTRUCTION *as = ip->nexti;
 			if (as->opcode == Op_assign && as->nexti == last && last->opcode == Op_field_assign) {

@@ -458,8 +458,10 @@ INSTRUCTION *mk_arrayfor(INSTRUCTION *forp, INSTRUCTION *var, INSTRUCTION *array
 
 	INSTRUCTION *l = list_append(array, init);
 	bool keep = do_pretty_print() && forp != nullptr;
-	if (keep)
+	if (keep) {
+		forp->opcode = Op_K_arrayfor;
 		list_append(l, forp);
+	}
 	else if (forp != nullptr)
 		bcfree(forp);
 	if (k->type == Node_var && k->update_hook != nullptr) {

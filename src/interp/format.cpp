@@ -32,6 +32,7 @@ struct obuf {
 	char *buf;
 	size_t size;
 	size_t len;
+	bool local = false; // buf is the caller's stack array, not ours to free
 
 	size_t room() const { return size - len - 1; }
 };
@@ -44,7 +45,14 @@ VORN_NORETURN void obuf_too_big(size_t want)
 
 void obuf_resize(obuf &o, size_t newsize)
 {
-	o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	if (o.local) {
+		char *p = static_cast<char *>(emalloc(newsize, "format_tree", "obuf"));
+		memcpy(p, o.buf, o.len);
+		o.buf = p;
+		o.local = false;
+	} else {
+		o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	}
 	o.size = newsize;
 }
 
@@ -145,7 +153,12 @@ struct format_state {
 	long nargs;
 	long cur_arg = 1;
 	bool used_dollar = false;
-	obuf out;
+	obuf &out;
+
+	format_state(const char *f, size_t len, NODE **a, long n, obuf &o)
+		: fmt(f), fmtlen(len), args(a), nargs(n), out(o)
+	{
+	}
 };
 
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -934,19 +947,30 @@ done:
 
 NODE *format_tree(const char *fmt_string, size_t n0, NODE **the_args, long num_args)
 {
-	format_state st;
-	st.fmt = fmt_string;
-	st.fmtlen = n0;
-	st.args = the_args;
-	st.nargs = num_args;
-	st.out.size = 512;
-	st.out.len = 0;
-	st.out.buf = static_cast<char *>(emalloc(512, "format_tree", "obuf"));
+	// Most results are short: build them on the stack and allocate once,
+	// at their size.
+	char first[512];
+	obuf o;
+	o.buf = first;
+	o.size = sizeof first;
+	o.len = 0;
+	o.local = true;
+	// a fatal error under the debugger unwinds through here
+	struct release_on_unwind {
+		obuf &o;
+		bool armed = true;
+		~release_on_unwind()
+		{
+			if (armed && !o.local)
+				free(o.buf);
+		}
+	} guard{ o };
+	format_state st(fmt_string, n0, the_args, num_args, o);
 	format_into(st);
-	obuf &o = st.out;
-	if (o.room() > 0)
+	if (o.local || o.room() > 0)
 		obuf_resize(o, o.len + 1);
 	o.buf[o.len] = '\0';
+	guard.armed = false;
 	return make_str_node(o.buf, o.len, TEXT_ADOPTED);
 }
 
@@ -963,11 +987,12 @@ NODE *format_val_with(const char *fmt, size_t len, NODE *n)
 	fmtnode.stlen = len;
 	fmtnode.stfmt = -1;
 	NODE *args[2] = { &fmtnode, n };
-	converting me = { n, converting_now };
-	converting_now = &me;
-	NODE *r = format_tree(fmt, len, args, 2);
-	converting_now = me.up;
-	return r;
+	struct push_converting {
+		converting me;
+		explicit push_converting(const NODE *x) : me{ x, converting_now } { converting_now = &me; }
+		~push_converting() { converting_now = me.up; }
+	} mark(n);
+	return format_tree(fmt, len, args, 2);
 }
 
 bool is_nonfinite(const NODE *n)
@@ -1264,24 +1289,22 @@ void do_printf(int nargs, int redirtype)
 	// the common case: format into the kept buffer and write from it
 	NODE **base = stack_cursor - nargs + 1;
 	NODE *f = format_of(base, nargs);
-	format_state st;
-	st.fmt = f->stptr;
-	st.fmtlen = f->stlen;
-	st.args = base;
-	st.nargs = nargs;
 	if (printf_buf.buf == nullptr) {
 		printf_buf.size = 512;
 		printf_buf.buf = static_cast<char *>(emalloc(512, "do_printf", "obuf"));
 	}
-	st.out = printf_buf;
-	st.out.len = 0;
-	printf_buf_busy = true;
-	format_into(st);
-	printf_buf = st.out;
+	{
+		struct mark_busy {
+			mark_busy() { printf_buf_busy = true; }
+			~mark_busy() { printf_buf_busy = false; }
+		} busy;
+		printf_buf.len = 0;
+		format_state st(f->stptr, f->stlen, base, nargs, printf_buf);
+		format_into(st);
+	}
 	release_top(nargs);
 	if (redirtype != 0)
 		release_top(1);
-	printf_buf_busy = false;
 	if (fp != nullptr) {
 		write_or_fail("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);

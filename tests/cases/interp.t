@@ -94,3 +94,13 @@ $ vorn 'BEGIN { v = 1; f = "v"; @f() }'
 $ vorn 'BEGIN { f = "nosuch"; @f() }'
 2> vorn: cmd. line:1: fatal: `nosuch' is not a function, so it cannot be called indirectly
 ? 2
+
+=== array parameter assigned as a scalar
+$ vorn 'function f(a) { a = 1 } BEGIN { b[1]; f(b) }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a (from b)' in a scalar context
+? 2
+
+=== lint: unset variable and element
+$ vorn --lint 'BEGIN { x = y; a[1] = 1; z = a[2] }'
+2> vorn: cmd. line:1: warning: reference to uninitialized variable `y'
+2> vorn: cmd. line:1: warning: reference to uninitialized element `a["2"]'
