@@ -850,12 +850,6 @@ INSTRUCTION *mk_function_call(INSTRUCTION *call, INSTRUCTION *args)
 	char *raw = take_token_text(call);
 	char *name = qualify_name(raw, strlen(raw));
 	free(raw);
-	if (!after_at_sign) {
-		NODE *f = lookup_name(name);
-		if (f != nullptr && f->type != Node_func && f->type != Node_ext_func)
-			error_at_line(call->source_line, "attempt to use non-function `%s' in function call", name);
-		func_use(name, 1);
-	}
 	int i = 1;
 	for (INSTRUCTION *e = first_expression(args); e != nullptr; e = next_expression(e), i++)
 		if (is_single_op(e, Op_match_rec))
@@ -868,6 +862,20 @@ INSTRUCTION *mk_function_call(INSTRUCTION *call, INSTRUCTION *args)
 	if (args == nullptr)
 		return list_create(call);
 	return list_append(args, call);
+}
+
+// A call not preceded by "@": the name must be a function, and the use
+// counts for the end-of-parse checks. (Calls inside the arguments of an
+// indirect call are checked too, which a flag set at "@" could not tell.)
+INSTRUCTION *check_direct_call(INSTRUCTION *calllist)
+{
+	INSTRUCTION *call = calllist->lasti();
+	const char *name = call->func_name();
+	NODE *f = lookup_name(name);
+	if (f != nullptr && f->type != Node_func && f->type != Node_ext_func)
+		error_at_line(call->source_line, "attempt to use non-function `%s' in function call", name);
+	func_use(name, 1);
+	return calllist;
 }
 
 // "@" direct_call: the list ends in the Op_func_call just built.

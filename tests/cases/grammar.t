@@ -211,8 +211,9 @@ $ listing --lint 'BEGIN { if (0) { g(); f() } }' 2>&1 >/dev/null | grep -o "func
 > function `g' called but never defined
 
 === lint: a function only called indirectly
-$ listing --lint 'function f() { } BEGIN { if (0) @f() }' 2>&1 >/dev/null | grep "never called"
+$ listing --lint 'function f() { } BEGIN { fn = "f"; if (0) @fn(g()) }' 2>&1 >/dev/null | grep "never"
 > listing: cmd. line:1: warning: function `f' defined but never called directly
+> listing: cmd. line:1: warning: function `g' called but never defined
 
 === parse-time lint of expressions
 $ listing --lint 'BEGIN { x + 1; x = /a/; if (y == /b/) z = 1; if (/c/ ~ z) z = 2; f(/x/) } function f(a) { }' 2>&1 >/dev/null
