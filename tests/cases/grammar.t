@@ -272,3 +272,16 @@ $ listing -f m.awk | sed -n '1,8p'
 > Op_K_print
 > Op_no_op
 > Op_atexit
+
+=== a file that includes itself is read once
+$ printf '@include "self.awk"\nBEGIN { print "ok" }\n' > self.awk; vorn -i self.awk 'BEGIN { }'
+> ok
+
+=== a function from an included file
+$ printf '@include "lib.awk"\nBEGIN { print f() }\n' > m.awk; printf 'function f() { return "lib" }\n' > lib.awk; vorn -f m.awk
+> lib
+
+=== without optimizing, a division by zero fails at run time
+$ vorn --no-optimize 'BEGIN { x = 1 / 0 }'
+2> vorn: cmd. line:1: fatal: division by zero attempted
+? 2
