@@ -38,6 +38,24 @@ static INSTRUCTION *pretty_only(INSTRUCTION *ip)
 	return do_pretty_print() ? ip : nullptr;
 }
 
+// A comment that ends a statement's line, or starts a block, goes into the
+// statement list where the printer looks for it.
+static INSTRUCTION *with_comment_after(INSTRUCTION *stmt, INSTRUCTION *comment)
+{
+	comment = pretty_only(comment);
+	if (comment == nullptr)
+		return stmt;
+	return stmt != nullptr ? list_append(stmt, comment) : list_create(comment);
+}
+
+static INSTRUCTION *with_comment_before(INSTRUCTION *comment, INSTRUCTION *stmts)
+{
+	comment = pretty_only(comment);
+	if (comment == nullptr)
+		return stmts;
+	return stmts != nullptr ? list_prepend(stmts, comment) : list_create(comment);
+}
+
 static void after_rule()
 {
 	parsing_rule = RULE_MAIN;
@@ -179,7 +197,8 @@ pattern
 action
 	: left_brace statements right_brace opt_semicolon opt_newlines
 	  {
-		$$ = $2 != nullptr ? $2 : list_create(instruction(Op_no_op));
+		INSTRUCTION *body = with_comment_before($1, $2);
+		$$ = body != nullptr ? body : list_create(instruction(Op_no_op));
 		saved_action_comment = pretty_only(join_comments($3, $5));
 	  }
 	;
@@ -246,7 +265,7 @@ statement_end
 
 statement
 	: semicolon opt_newlines { $$ = mk_comment_statement(pretty_only($2)); }
-	| left_brace statements right_brace { $$ = $2; }
+	| left_brace statements right_brace { $$ = with_comment_after(with_comment_before($1, $2), $3); }
 	| if_statement { $$ = mk_counted($1); }
 	| KW_SWITCH '(' expression right_paren opt_newlines left_brace case_list opt_newlines right_brace
 	  { $$ = mk_counted(mk_switch(pretty_only($1), $3, $7)); }
@@ -271,13 +290,13 @@ statement
 	;
 
 simple_statement
-	: KW_BREAK statement_end { $$ = mk_break($1); }
-	| KW_CONTINUE statement_end { $$ = mk_continue($1); }
-	| KW_NEXT statement_end { $$ = mk_next($1); }
-	| KW_NEXTFILE statement_end { $$ = mk_nextfile($1); }
-	| KW_EXIT opt_expression statement_end { $$ = mk_exit($1, $2); }
-	| KW_RETURN return_start opt_expression statement_end { $$ = mk_return($1, $3); }
-	| simple_body statement_end { $$ = $1; }
+	: KW_BREAK statement_end { $$ = with_comment_after(mk_break($1), $2); }
+	| KW_CONTINUE statement_end { $$ = with_comment_after(mk_continue($1), $2); }
+	| KW_NEXT statement_end { $$ = with_comment_after(mk_next($1), $2); }
+	| KW_NEXTFILE statement_end { $$ = with_comment_after(mk_nextfile($1), $2); }
+	| KW_EXIT opt_expression statement_end { $$ = with_comment_after(mk_exit($1, $2), $3); }
+	| KW_RETURN return_start opt_expression statement_end { $$ = with_comment_after(mk_return($1, $3), $4); }
+	| simple_body statement_end { $$ = with_comment_after($1, $2); }
 	;
 
 return_start

@@ -603,6 +603,9 @@ INSTRUCTION *mk_boolean(INSTRUCTION *left, INSTRUCTION *right, INSTRUCTION *op)
 		}
 		tp->opcode = opc;
 		tp->target_jmp() = op;
+		// the token stood where the old end now is: its comment goes there
+		tp->comment = op->comment;
+		op->comment = nullptr;
 		return list_merge(left, right);
 	}
 

@@ -206,3 +206,50 @@ $ listing -o 'BEGIN { if (a) print 1; else if (b) print 2 }' | sed -n '2,24p'
 > Op_no_op
 > Op_no_op
 > Op_no_op
+
+# The lists run: control flow, calls and fused stores give the right values.
+vorn 'BEGIN { print (1)(2) }' => 12
+vorn 'BEGIN { a[1,2] = 1; print (1,2) in a, (2,1) in a }' => 1 0
+vorn 'BEGIN { x = y = 3; print x, y }' => 3 3
+vorn 'BEGIN { a["x"]++; print a["x"], !a["y"]++, a["y"] }' => 1 1 1
+vorn 'BEGIN { if (1) ; else print "no"; print "yes" }' => yes
+vorn 'BEGIN { ; ; print "semi" ;; }' => semi
+vorn 'BEGIN { print -1, - 1, 2 - -1, - -2 }' => -1 -1 3 2
+vorn 'BEGIN { i = 1; print i++ + ++i }' => 4
+vorn 'BEGIN { print 1 ? 2 ? "a" : "b" : "c", 0 ? "x" : 1 ? "y" : "z" }' => a y
+vorn 'BEGIN { x = 5; x ^= 2; x -= 1; x /= 2; x %= 7; x *= 3; print x }' => 15
+vorn 'BEGIN { print 2^3^2, -2^2, 2**3 }' => 512 -4 8
+vorn 'BEGIN { n = 0; while (n < 10) { n++; if (n == 3) continue; if (n > 5) break }; print n }' => 6
+vorn 'BEGIN { for (;;) { k++; if (k > 3) break }; print k }' => 4
+vorn 'BEGIN { for (i = 0; i < 3; i++) { if (i == 1) continue; s = s i }; print s }' => 02
+vorn 'BEGIN { do { n++; if (n == 2) continue } while (n < 3); print n }' => 3
+vorn 'BEGIN { a[1]; a[2]; delete a[1]; for (k in a) print "k", k }' => k 2
+vorn 'BEGIN { a[1]; a[2]; for (k in a) delete a[k]; for (k in a) print "left", k; print "done" }' => done
+vorn 'func g() { return "func" } BEGIN { print g() }' => func
+vorn 'function f(n) { return n <= 1 ? 1 : n * f(n - 1) } BEGIN { print f(10) }' => 3628800
+vorn 'function f(x) { } BEGIN { v = f(1); print "[" v "]" }' => []
+vorn 'BEGIN { switch ("b") { case /a/: print 1; break; case "b": print 2; break } }' => 2
+vorn 'BEGIN { switch (3) { case -3: print "neg"; break; case +3: print "pos" } }' => pos
+vorn 'BEGIN { switch (7) { case 1: print 1; default: printf "d" ; case 2: print 2 } }' => d2
+vorn 'BEGIN { for (i = 0; i < 3; i++) switch (i) { case 1: continue; default: s = s i } print s }' => 02
+vorn 'BEGIN { f = "g2"; print @f() } function g2() { return "ind" }' => ind
+vorn 'BEGIN { f = "sprintf"; print @f("%s%s%s", "a", "b", "c") }' => abc
+vorn 'BEGIN { x = "A"; x = x "B" "C"; y = "Q"; y = y; print x, y }' => ABC Q
+vorn 'function f() { s = "Z"; return "f" } BEGIN { s = "a"; s = s f(); print s }' => af
+vorn 'function f() { s = "Z"; return "g" } BEGIN { s = "a"; h = "f"; s = s @h(); print s }' => ag
+vorn 'BEGIN { print 1 " " 2, 1 + 2 " " 3, 1 " " -1 }' => 1 2 3 3 1-1
+vorn 'BEGIN { print 10 % 3, -7 % 3, 7 / 2, 2 * 3 + 1 }' => 1 -1 3.5 7
+vorn 'BEGIN { a = "x"; b = a++; print a, b }' => 1 0
+vorn 'BEGIN { print !0, !1, !"", !"a", !x }' => 1 0 1 0 1
+vorn 'BEGIN { print 1 < 2 && 2 < 3, (1 > 2 || 0), 1 && 0 || 1 }' => 1 0 1
+vorn 'BEGIN { a[1] = 1; a[2] = 2; n = 0; for (k in a) n += a[k]; print n }' => 3
+
+=== exit in BEGIN still runs END; exit in END stops there
+$ vorn 'BEGIN { print 1; exit } END { print "end" }; END { exit; print "no" }'
+> 1
+> end
+
+=== exit in BEGIN runs END with the status
+$ vorn 'BEGIN { exit 3 } END { print "end" }'
+> end
+? 3
