@@ -24,6 +24,12 @@ NODE *do_mp_xor(int nargs);
 
 // The ROUNDMODE letter in force ('N' at start).
 extern int32_t mp_round_letter;
+// MPFR rounding mode: 0 nearest, 1 toward zero, 2 up, 3 down, 4 away from zero.
+extern int32_t mp_round_mode;
+
+// A new number value of kind MPFN (a float of the working precision) or
+// MPZN (the integer 0), reference count 1.
+NODE *mpg_new_node(uint32_t kind);
 
 // Refreshes NR or FNR from the native counter and its big carry.
 void mpg_load_counter(NODE *var);

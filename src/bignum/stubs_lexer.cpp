@@ -1,5 +1,7 @@
 // Temporary weak stubs so the front end links before the built-ins land;
 // each real definition overrides its stub. Delete once all have landed.
+#include <cstdlib>
+
 #include "../awk.h"
 #include "mpfr.h"
 #include "../values/msg.h"
@@ -84,3 +86,16 @@ __attribute__((weak)) NODE *do_mp_xor(int)
 	fatal("do_mp_xor: not implemented");
 }
 
+__attribute__((weak)) NODE *mpg_new_node(uint32_t kind)
+{
+	NODE *n = static_cast<NODE *>(calloc(1, sizeof(NODE)));
+	n->type = Node_val;
+	n->valref = 1;
+	n->flags = kind | MALLOC | NUMCUR | NUMBER;
+	n->stfmt = -1;
+	if (kind == MPFN)
+		mpfr_init(n->mpg_numbr);
+	else
+		mpz_init(n->mpg_i);
+	return n;
+}

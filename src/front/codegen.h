@@ -187,6 +187,12 @@ INSTRUCTION *build_for_loop(INSTRUCTION *forp, INSTRUCTION *init, INSTRUCTION *c
 void func_use(const char *name, int how);
 inline void note_function_use(const char *name) { func_use(name, 2); }
 
+// ---------------------------------------------------------------- elsewhere
+
+// --gen-pot template entries (the front end's reports).
+void write_pot_entry(const char *text, size_t len);
+void write_pot_plural_entry(const char *text, size_t len, const char *plural, size_t plural_len);
+
 // ---------------------------------------------------------------- after the parse
 // Lint: parameters and globals that shadow functions (once per process).
 void shadow_funcs();

@@ -11,6 +11,7 @@
 #include "namespace.h"
 #include "source.h"
 #include "tokens.h"
+#include "../bignum/mpfr.h"
 #include "../interp/builtin.h"
 #include "../values/node.h"
 #include "../values/symbol.h"
@@ -450,6 +451,36 @@ static int read_string(bool translatable)
 
 // ---------------------------------------------------------------- numbers
 
+// -M: an integer constant becomes a GMP integer in its base, anything else
+// an MPFR float of the working precision. The token buffer holds the text.
+static NODE *big_number_constant(int base, bool is_float)
+{
+	if (is_float) {
+		NODE *n = mpg_new_node(MPFN);
+		mpfr_strtofr(n->mpg_numbr, tokstart, nullptr, 10, static_cast<mpfr_rnd_t>(mp_round_mode));
+		return n;
+	}
+	// the digits of the base only: "12x" is 12, "0x1A" is read after its
+	// prefix, and "019" is decimal after all
+	const char *digits = base == 16 ? tokstart + 2 : tokstart;
+	size_t k = 0;
+	if (base == 16) {
+		while (is_ascii_xdigit(static_cast<unsigned char>(digits[k])))
+			k++;
+	} else {
+		while (is_ascii_digit(digits[k])) {
+			if (digits[k] >= '8')
+				base = 10;
+			k++;
+		}
+	}
+	std::string text(digits, k);
+	NODE *n = mpg_new_node(MPZN);
+	if (!text.empty())
+		mpz_set_str(n->mpg_i, text.c_str(), base);
+	return n;
+}
+
 static int read_number(int c)
 {
 	tok = tokstart;
@@ -519,10 +550,15 @@ static int read_number(int c)
 		else if (base == 16)
 			lintwarn("numeric constant `%.*s' treated as hexadecimal", static_cast<int>(len), tokstart);
 	}
-	double d = base == 10 ? strtod(tokstart, nullptr) : parse_nondecimal(tokstart, len, nullptr);
-	NODE *n = number_ops.make_number(d);
-	if (d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<double>(double_to_int32(d)))
-		n->flags |= NUMINT;
+	NODE *n;
+	if (do_mpfr()) {
+		n = big_number_constant(base, seen_point || seen_e);
+	} else {
+		double d = base == 10 ? strtod(tokstart, nullptr) : parse_nondecimal(tokstart, len, nullptr);
+		n = number_ops.make_number(d);
+		if (d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<double>(double_to_int32(d)))
+			n->flags |= NUMINT;
+	}
 	if (do_pretty_print() || do_profile())
 		set_profile_text(n, tokstart, len);
 	yylval = make_instruction(Op_push_i);

@@ -15,6 +15,7 @@
 
 #include "interpret.h"
 #include "eval.h"
+#include "../bignum/mpfr.h"
 #include "../driver/main.h"
 #include "../io/field.h"
 #include "../io/io.h"
@@ -31,6 +32,7 @@ struct obuf {
 	char *buf;
 	size_t size;
 	size_t len;
+	bool local = false; // buf is the caller's stack array, not ours to free
 
 	size_t room() const { return size - len - 1; }
 };
@@ -43,7 +45,14 @@ VORN_NORETURN void obuf_too_big(size_t want)
 
 void obuf_resize(obuf &o, size_t newsize)
 {
-	o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	if (o.local) {
+		char *p = static_cast<char *>(emalloc(newsize, "format_tree", "obuf"));
+		memcpy(p, o.buf, o.len);
+		o.buf = p;
+		o.local = false;
+	} else {
+		o.buf = static_cast<char *>(erealloc(o.buf, newsize, "format_tree", "obuf"));
+	}
 	o.size = newsize;
 }
 
@@ -144,7 +153,12 @@ struct format_state {
 	long nargs;
 	long cur_arg = 1;
 	bool used_dollar = false;
-	obuf out;
+	obuf &out;
+
+	format_state(const char *f, size_t len, NODE **a, long n, obuf &o)
+		: fmt(f), fmtlen(len), args(a), nargs(n), out(o)
+	{
+	}
 };
 
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -269,11 +283,38 @@ void group_digits(textbuf &tb)
 	tb.add(q, len);
 }
 
-// The library's rendering of a double with the parsed flags.
-void library_format(obuf &o, const spec &sp, int letter, double v)
+// A number as the library gets it: a double, a big integer or a big float.
+struct libnum {
+	enum { DOUBLE, MPZ, MPFR } kind;
+	double d;
+	mpz_srcptr z;
+	mpfr_srcptr f;
+};
+
+inline libnum lib_double(double d) { return { libnum::DOUBLE, d, nullptr, nullptr }; }
+inline libnum lib_mpz(mpz_srcptr z) { return { libnum::MPZ, 0, z, nullptr }; }
+inline libnum lib_mpfr(mpfr_srcptr f) { return { libnum::MPFR, 0, nullptr, f }; }
+
+mpfr_rnd_t current_rounding()
+{
+	switch (mp_round_mode) {
+	case 1: return MPFR_RNDZ;
+	case 2: return MPFR_RNDU;
+	case 3: return MPFR_RNDD;
+	case 4: return MPFR_RNDA;
+	default: return MPFR_RNDN;
+	}
+}
+
+// The library's rendering of a number with the parsed flags.
+void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 {
 	int64_t fw = clamp_field(sp.fw);
-	bool with_prec = sp.prec_given() || (letter != 'a' && letter != 'A');
+	bool with_prec;
+	if (v.kind == libnum::DOUBLE)
+		with_prec = sp.prec_given() || (letter != 'a' && letter != 'A');
+	else
+		with_prec = v.kind == libnum::MPFR || sp.prec_given();
 	int64_t prec = sp.prec_given() ? clamp_field(sp.prec) : 6;
 
 	uint64_t want = static_cast<uint64_t>(fw) + static_cast<uint64_t>(with_prec ? prec : 0) + 11;
@@ -298,6 +339,12 @@ void library_format(obuf &o, const spec &sp, int letter, double v)
 		*p++ = '.';
 		*p++ = '*';
 	}
+	if (v.kind == libnum::MPZ) {
+		*p++ = 'Z';
+	} else if (v.kind == libnum::MPFR) {
+		*p++ = 'R';
+		*p++ = '*';
+	}
 	*p++ = static_cast<char>(letter);
 	*p = '\0';
 
@@ -309,14 +356,26 @@ void library_format(obuf &o, const spec &sp, int letter, double v)
 	if (o.len + least + 1 > OBUF_LIMIT)
 		obuf_too_big(o.len + least + 1);
 
+	int ifw = static_cast<int>(fw);
+	int iprec = static_cast<int>(prec);
 	bool switch_locale = sp.quote && !use_locale_numeric;
 	if (switch_locale)
 		setlocale(LC_NUMERIC, "");
 	for (;;) {
+		char *dst = o.buf + o.len;
 		size_t avail = o.room() + 1;
-		int r = with_prec
-			? snprintf(o.buf + o.len, avail, f, static_cast<int>(fw), static_cast<int>(prec), v)
-			: snprintf(o.buf + o.len, avail, f, static_cast<int>(fw), v);
+		int r;
+		switch (v.kind) {
+		case libnum::DOUBLE:
+			r = with_prec ? snprintf(dst, avail, f, ifw, iprec, v.d) : snprintf(dst, avail, f, ifw, v.d);
+			break;
+		case libnum::MPZ:
+			r = with_prec ? mpfr_snprintf(dst, avail, f, ifw, iprec, v.z) : mpfr_snprintf(dst, avail, f, ifw, v.z);
+			break;
+		default:
+			r = mpfr_snprintf(dst, avail, f, ifw, iprec, current_rounding(), v.f);
+			break;
+		}
 		if (r < 0) {
 			if (switch_locale)
 				setlocale(LC_NUMERIC, "C");
@@ -342,6 +401,18 @@ bool is_float_letter(int c)
 	}
 }
 
+inline bool is_big(const NODE *n) { return (n->flags & (MPFN | MPZN)) != 0; }
+
+// The number of a value as a double, for messages.
+inline double number_of(const NODE *n)
+{
+	if ((n->flags & MPFN) != 0)
+		return mpfr_get_d(n->mpg_numbr, current_rounding());
+	if ((n->flags & MPZN) != 0)
+		return mpz_get_d(n->mpg_i);
+	return n->number;
+}
+
 // Infinities, NaNs and integers too big for their conversion.
 void out_of_range(obuf &o, spec sp, int letter, NODE *arg)
 {
@@ -354,32 +425,54 @@ void out_of_range(obuf &o, spec sp, int letter, NODE *arg)
 		return;
 	}
 	if (do_lint() && !posix_way)
-		lintwarn("[s]printf: value %g is out of range for `%%%c' format", arg->number, letter);
+		lintwarn("[s]printf: value %g is out of range for `%%%c' format", number_of(arg), letter);
 	if (!is_float_letter(letter))
 		letter = 'g';
 	if (!sp.prec_given()) {
 		sp.prec = 6;
 		sp.have_prec = true;
 	}
-	library_format(o, sp, letter, arg->number);
+	if ((arg->flags & MPFN) != 0)
+		library_format(o, sp, letter, lib_mpfr(arg->mpg_numbr));
+	else
+		library_format(o, sp, letter, lib_double(arg->number));
 }
 
 // Fill rule of the integer conversions.
-inline char integer_fill(const spec &sp)
+inline bool integer_zero_fill(const spec &sp)
 {
-	bool zero = !sp.lj && ((sp.zero_fill && !sp.prec_given()) || (sp.fw == 0 && sp.prec_given()));
-	return zero ? '0' : ' ';
+	return !sp.lj && ((sp.zero_fill && !sp.prec_given()) || (sp.fw == 0 && sp.prec_given()));
+}
+
+inline char integer_fill(const spec &sp) { return integer_zero_fill(sp) ? '0' : ' '; }
+
+// A big integer, or a big float cut to one, through the library's "Z".
+void big_integer(obuf &o, spec sp, int letter, NODE *arg)
+{
+	sp.zero_fill = integer_zero_fill(sp);
+	if ((arg->flags & MPFN) != 0) {
+		mpz_t z;
+		mpz_init(z);
+		mpfr_get_z(z, arg->mpg_numbr, MPFR_RNDZ);
+		library_format(o, sp, letter, lib_mpz(z));
+		mpz_clear(z);
+	} else {
+		library_format(o, sp, letter, lib_mpz(arg->mpg_i));
+	}
 }
 
 void convert_signed(obuf &o, const spec &sp, int letter, NODE *arg)
 {
 	arg = force_number(arg);
-	double v = arg->number;
-	if (!std::isfinite(v)) {
+	if (is_nonfinite(arg)) {
 		out_of_range(o, sp, letter, arg);
 		return;
 	}
-	v = std::trunc(v);
+	if (is_big(arg)) {
+		big_integer(o, sp, letter, arg);
+		return;
+	}
+	double v = std::trunc(arg->number);
 	bool hp = sp.prec_given();
 	int64_t fw = clamp_field(sp.fw);
 	int64_t prec = hp ? clamp_field(sp.prec) : 0;
@@ -395,6 +488,7 @@ void convert_signed(obuf &o, const spec &sp, int letter, NODE *arg)
 
 	textbuf tb;
 	if (v < 9223372036854775808.0) {
+		// the same digits "%.0f" gives, without the library
 		put_digits(tb, static_cast<uint64_t>(v), 10, "0123456789");
 	} else {
 		int r = snprintf(tb.p, tb.size, "%.0f", v);
@@ -423,38 +517,16 @@ void convert_signed(obuf &o, const spec &sp, int letter, NODE *arg)
 		put_field(o, width, nullptr, 0, &signbuf, plen, zeros, tb.p, tb.len, fill, sp.lj);
 }
 
-void convert_unsigned(obuf &o, const spec &sp, int letter, NODE *arg)
+// The engine's own digits of a 64-bit value for o, u, x and X.
+void render_unsigned(obuf &o, const spec &sp, int letter, uint64_t uval, bool zero)
 {
-	arg = force_number(arg);
-	double v = arg->number;
-	if (!std::isfinite(v)) {
-		out_of_range(o, sp, letter, arg);
-		return;
-	}
-	double tv = std::trunc(v);
 	bool hp = sp.prec_given();
 	int64_t fw = clamp_field(sp.fw);
 	int64_t prec = hp ? clamp_field(sp.prec) : 0;
-	if (!sp.alt && hp && prec == 0 && tv == 0) {
+	if (!sp.alt && hp && prec == 0 && zero) {
 		put_field(o, fw, nullptr, 0, nullptr, 0, 0, nullptr, 0, ' ', sp.lj);
 		return;
 	}
-	uint64_t uval;
-	if (v < 0) {
-		int64_t s = double_to_int64(v);
-		if (static_cast<double>(s) != tv) {
-			out_of_range(o, sp, letter, arg);
-			return;
-		}
-		uval = static_cast<uint64_t>(s);
-	} else {
-		uval = double_to_uint64(v);
-		if (static_cast<double>(uval) != tv) {
-			out_of_range(o, sp, letter, arg);
-			return;
-		}
-	}
-
 	unsigned base = letter == 'o' ? 8 : letter == 'u' ? 10 : 16;
 	const char *digits = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
 	char fill = integer_fill(sp);
@@ -483,13 +555,86 @@ void convert_unsigned(obuf &o, const spec &sp, int letter, NODE *arg)
 		put_field(o, width, nullptr, 0, pre, plen, zeros, tb.p, tb.len, fill, sp.lj);
 }
 
+// A big float at or below zero for o, u, x and X.
+void big_float_unsigned(obuf &o, spec sp, int letter, mpfr_srcptr f)
+{
+	if (!mpfr_fits_intmax_p(f, MPFR_RNDZ)) {
+		if (!sp.prec_given()) {
+			sp.prec = 6;
+			sp.have_prec = true;
+		}
+		library_format(o, sp, 'g', lib_mpfr(f));
+		return;
+	}
+	int64_t s = static_cast<int64_t>(mpfr_get_sj(f, MPFR_RNDZ));
+	render_unsigned(o, sp, letter, static_cast<uint64_t>(s), s == 0);
+}
+
+void convert_unsigned(obuf &o, spec sp, int letter, NODE *arg)
+{
+	arg = force_number(arg);
+	if (is_nonfinite(arg)) {
+		out_of_range(o, sp, letter, arg);
+		return;
+	}
+	if ((arg->flags & MPZN) != 0) {
+		if (mpz_sgn(arg->mpg_i) <= 0) {
+			mpfr_t t;
+			mpfr_init2(t, std::max<mpfr_prec_t>(64, static_cast<mpfr_prec_t>(mpz_sizeinbase(arg->mpg_i, 2))));
+			mpfr_set_z(t, arg->mpg_i, MPFR_RNDN);
+			big_float_unsigned(o, sp, letter, t);
+			mpfr_clear(t);
+			return;
+		}
+		sp.signchar = 0;
+		big_integer(o, sp, letter, arg);
+		return;
+	}
+	if ((arg->flags & MPFN) != 0) {
+		if (mpfr_sgn(arg->mpg_numbr) <= 0) {
+			big_float_unsigned(o, sp, letter, arg->mpg_numbr);
+			return;
+		}
+		sp.signchar = 0;
+		big_integer(o, sp, letter, arg);
+		return;
+	}
+
+	double v = arg->number;
+	double tv = std::trunc(v);
+	uint64_t uval;
+	if (v < 0) {
+		int64_t s = double_to_int64(v);
+		if (static_cast<double>(s) != tv) {
+			out_of_range(o, sp, letter, arg);
+			return;
+		}
+		uval = static_cast<uint64_t>(s);
+	} else {
+		uval = double_to_uint64(v);
+		if (static_cast<double>(uval) != tv) {
+			out_of_range(o, sp, letter, arg);
+			return;
+		}
+	}
+	render_unsigned(o, sp, letter, uval, tv == 0);
+}
+
 void convert_char(obuf &o, const spec &sp, NODE *arg)
 {
 	arg = fixtype(arg);
 	char c;
 	if ((arg->flags & NUMBER) != 0) {
-		double v = arg->number;
-		uint64_t u = v < 0 ? static_cast<uint64_t>(double_to_int64(v)) : double_to_uint64(v);
+		uint64_t u;
+		if ((arg->flags & MPZN) != 0) {
+			u = mpz_fdiv_ui(arg->mpg_i, 256); // the low bits of two's complement
+		} else if ((arg->flags & MPFN) != 0) {
+			mpfr_srcptr f = arg->mpg_numbr;
+			u = mpfr_sgn(f) < 0 ? static_cast<uint64_t>(mpfr_get_sj(f, MPFR_RNDZ)) : mpfr_get_uj(f, MPFR_RNDZ);
+		} else {
+			double v = arg->number;
+			u = v < 0 ? static_cast<uint64_t>(double_to_int64(v)) : double_to_uint64(v);
+		}
 		c = static_cast<char>(u & 0xff);
 	} else {
 		arg = force_string(arg);
@@ -504,7 +649,7 @@ void convert_string(obuf &o, const spec &sp, NODE *arg)
 	if (!text_ok && being_converted(arg)) {
 		// CONVFMT holds a %s: render the number the default way
 		char tmp[64];
-		int r = snprintf(tmp, sizeof tmp, "%.6g", arg->number);
+		int r = snprintf(tmp, sizeof tmp, "%.6g", number_of(arg));
 		put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, tmp,
 		          r > 0 ? static_cast<size_t>(r) : 0, ' ', sp.lj);
 		return;
@@ -528,12 +673,42 @@ void convert_float(obuf &o, const spec &sp, int letter, NODE *arg)
 		lintwarn("%%%c format is POSIX standard but not portable to other awks", letter);
 	}
 	arg = force_number(arg);
-	double v = arg->number;
-	if (!std::isfinite(v)) {
+	if (is_nonfinite(arg)) {
 		out_of_range(o, sp, letter, arg);
 		return;
 	}
-	library_format(o, sp, letter, v);
+	if ((arg->flags & MPFN) != 0) {
+		library_format(o, sp, letter, lib_mpfr(arg->mpg_numbr));
+	} else if ((arg->flags & MPZN) != 0) {
+		// exactly: as many bits as lie between the highest and lowest set bit
+		mpz_srcptr z = arg->mpg_i;
+		long bits = 1;
+		if (mpz_sgn(z) != 0)
+			bits = static_cast<long>(mpz_sizeinbase(z, 2)) - static_cast<long>(mpz_scan1(z, 0));
+		bits = std::clamp(bits, 1L, 2147483391L);
+		mpfr_t t;
+		mpfr_init2(t, bits);
+		mpfr_set_z(t, z, MPFR_RNDN);
+		library_format(o, sp, letter, lib_mpfr(t));
+		mpfr_clear(t);
+	} else {
+		library_format(o, sp, letter, lib_double(arg->number));
+	}
+}
+
+// The value of a star argument as a 32-bit integer, truncated toward zero;
+// out of range it takes the fixed value INT32_MIN.
+int32_t star_value(NODE *arg)
+{
+	arg = force_number(arg);
+	if ((arg->flags & MPZN) != 0)
+		return mpz_fits_sint_p(arg->mpg_i) ? static_cast<int32_t>(mpz_get_si(arg->mpg_i)) : INT32_MIN;
+	if ((arg->flags & MPFN) != 0) {
+		mpfr_rnd_t rnd = current_rounding();
+		return mpfr_fits_sint_p(arg->mpg_numbr, rnd) ? static_cast<int32_t>(mpfr_get_si(arg->mpg_numbr, rnd))
+		                                            : INT32_MIN;
+	}
+	return double_to_int32(arg->number);
 }
 
 // A star: the value of an argument as a field width or precision.
@@ -560,7 +735,7 @@ const char *read_star(format_state &st, spec &sp, const char *p, const char *end
 			not_enough(st, p - 1);
 		arg = st.args[st.cur_arg++];
 	}
-	int32_t val = double_to_int32(force_number(arg)->number);
+	int32_t val = star_value(arg);
 	if (sp.target == T_WIDTH) {
 		if (val < 0) {
 			sp.fw = clamp_field(-static_cast<int64_t>(val));
@@ -772,19 +947,30 @@ done:
 
 NODE *format_tree(const char *fmt_string, size_t n0, NODE **the_args, long num_args)
 {
-	format_state st;
-	st.fmt = fmt_string;
-	st.fmtlen = n0;
-	st.args = the_args;
-	st.nargs = num_args;
-	st.out.size = 512;
-	st.out.len = 0;
-	st.out.buf = static_cast<char *>(emalloc(512, "format_tree", "obuf"));
+	// Most results are short: build them on the stack and allocate once,
+	// at their size.
+	char first[512];
+	obuf o;
+	o.buf = first;
+	o.size = sizeof first;
+	o.len = 0;
+	o.local = true;
+	// a fatal error under the debugger unwinds through here
+	struct release_on_unwind {
+		obuf &o;
+		bool armed = true;
+		~release_on_unwind()
+		{
+			if (armed && !o.local)
+				free(o.buf);
+		}
+	} guard{ o };
+	format_state st(fmt_string, n0, the_args, num_args, o);
 	format_into(st);
-	obuf &o = st.out;
-	if (o.room() > 0)
+	if (o.local || o.room() > 0)
 		obuf_resize(o, o.len + 1);
 	o.buf[o.len] = '\0';
+	guard.armed = false;
 	return make_str_node(o.buf, o.len, TEXT_ADOPTED);
 }
 
@@ -801,11 +987,12 @@ NODE *format_val_with(const char *fmt, size_t len, NODE *n)
 	fmtnode.stlen = len;
 	fmtnode.stfmt = -1;
 	NODE *args[2] = { &fmtnode, n };
-	converting me = { n, converting_now };
-	converting_now = &me;
-	NODE *r = format_tree(fmt, len, args, 2);
-	converting_now = me.up;
-	return r;
+	struct push_converting {
+		converting me;
+		explicit push_converting(const NODE *x) : me{ x, converting_now } { converting_now = &me; }
+		~push_converting() { converting_now = me.up; }
+	} mark(n);
+	return format_tree(fmt, len, args, 2);
 }
 
 bool is_nonfinite(const NODE *n)
@@ -1102,24 +1289,22 @@ void do_printf(int nargs, int redirtype)
 	// the common case: format into the kept buffer and write from it
 	NODE **base = stack_cursor - nargs + 1;
 	NODE *f = format_of(base, nargs);
-	format_state st;
-	st.fmt = f->stptr;
-	st.fmtlen = f->stlen;
-	st.args = base;
-	st.nargs = nargs;
 	if (printf_buf.buf == nullptr) {
 		printf_buf.size = 512;
 		printf_buf.buf = static_cast<char *>(emalloc(512, "do_printf", "obuf"));
 	}
-	st.out = printf_buf;
-	st.out.len = 0;
-	printf_buf_busy = true;
-	format_into(st);
-	printf_buf = st.out;
+	{
+		struct mark_busy {
+			mark_busy() { printf_buf_busy = true; }
+			~mark_busy() { printf_buf_busy = false; }
+		} busy;
+		printf_buf.len = 0;
+		format_state st(f->stptr, f->stlen, base, nargs, printf_buf);
+		format_into(st);
+	}
 	release_top(nargs);
 	if (redirtype != 0)
 		release_top(1);
-	printf_buf_busy = false;
 	if (fp != nullptr) {
 		write_or_fail("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);

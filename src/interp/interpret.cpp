@@ -180,7 +180,7 @@ NODE *variable_lvalue(NODE *n, bool warn)
 	case Node_array_ref: {
 		NODE *t = n->target_array;
 		if (t->type == Node_var_array)
-			pop_scalar_fatal(t);
+			pop_scalar_fatal(n);
 		if (t->type != Node_var) {
 			t->type = Node_var;
 			t->value = dupnode(Nnull_string);
@@ -1020,8 +1020,10 @@ static int interpret(INSTRUCTION *pc)
 				ni = pc->target_jmp();
 				break;
 			}
+			// A user comparison may change the array while it sorts: the
+			// list says how many it holds.
 			size_t n = array->table_size;
-			r->for_list = assoc_list(array, for_in_order(), SORT_FOR_IN);
+			r->for_list = assoc_list(array, for_in_order(), SORT_FOR_IN, &n);
 			r->for_list_size = n;
 			PUSH(r);
 			break;
@@ -1052,8 +1054,8 @@ static int interpret(INSTRUCTION *pc)
 
 		case Op_K_delete:
 			t1 = POP_ARRAY();
+			// do_delete takes the subscripts off the stack itself.
 			do_delete(t1, static_cast<int>(pc->expr_count()));
-			DECR_SP(pc->expr_count());
 			break;
 
 		case Op_K_delete_loop:

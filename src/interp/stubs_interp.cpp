@@ -8,16 +8,8 @@
 #include <cstring>
 
 #include "interpret.h"
-#include "eval.h"
-#include "substitute.h"
-#include "format.h"
-#include "../values/node.h"
-#include "../values/array.h"
-#include "../values/symbol.h"
 #include "../io/field.h"
 #include "../io/io.h"
-#include "../regex/re.h"
-#include "../front/keywords.h"
 #include "../driver/main.h"
 #include "../bignum/mpfr.h"
 #include "../ext/ext.h"
@@ -28,21 +20,18 @@
 
 // ---------------------------------------------------------------- data
 WEAK NODE *PROCINFO_node;
-WEAK NODE **fields_arr;
+static NODE *stub_record[1];
+WEAK NODE **fields_arr = stub_record;
 WEAK int32_t mp_round_letter = 'N';
-
-// ---------------------------------------------------------------- values, diagnostics
-
-// ---------------------------------------------------------------- eval
-
-// ---------------------------------------------------------------- arrays and names
-WEAK NODE **assoc_list(NODE *, const char *, sort_context) { MISSING("assoc_list"); }
-
-// ---------------------------------------------------------------- built-ins, output, regexps
 
 // ---------------------------------------------------------------- fields and input
 WEAK NODE **field_reference(long, var_hook_t *) { MISSING("field_reference"); }
-WEAK int nextfile(input_buffer **, bool) { MISSING("nextfile"); }
+// Until the input layer lands: there is never any input.
+WEAK int nextfile(input_buffer **curfile, bool skipping)
+{
+	*curfile = nullptr;
+	return skipping ? 1 : -1;
+}
 WEAK void after_beginfile(input_buffer **) { MISSING("after_beginfile"); }
 WEAK bool read_next_record(input_buffer *, int *) { MISSING("read_next_record"); }
 WEAK NODE *getline_main_input(int, input_buffer *) { MISSING("getline_main_input"); }

@@ -49,11 +49,6 @@ __attribute__((weak)) NODE *do_exp(int)
 	fatal("do_exp: not implemented");
 }
 
-__attribute__((weak)) NODE *do_fflush(int)
-{
-	fatal("do_fflush: not implemented");
-}
-
 __attribute__((weak)) NODE *do_int(int)
 {
 	fatal("do_int: not implemented");
@@ -112,11 +107,6 @@ __attribute__((weak)) NODE *do_sin(int)
 __attribute__((weak)) NODE *do_split(int)
 {
 	fatal("do_split: not implemented");
-}
-
-__attribute__((weak)) NODE *do_sprintf(int)
-{
-	fatal("do_sprintf: not implemented");
 }
 
 __attribute__((weak)) NODE *do_sqrt(int)

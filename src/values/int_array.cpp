@@ -129,7 +129,7 @@ static inline int32_t subs_int(const NODE *subs)
 
 // The insertion rule: into the head bucket while it has room, else into
 // a new head.
-static NODE **int_insert(NODE *symbol, int32_t k, uint32_t hash1)
+static NODE **int_insert(NODE *symbol, int32_t k, uint32_t hash1, NODE *val)
 {
 	BUCKET *b = symbol->buckets[hash1];
 	if (b == nullptr || b->aicount == 2) {
@@ -140,7 +140,7 @@ static NODE **int_insert(NODE *symbol, int32_t k, uint32_t hash1)
 	}
 	int i = static_cast<int>(b->aicount++);
 	b->ainum[i] = k;
-	b->aivalue[i] = dupnode(Nnull_string);
+	b->aivalue[i] = val;
 	return &b->aivalue[i];
 }
 
@@ -169,17 +169,7 @@ static void grow_int_table(NODE *symbol)
 			next = b->ainext;
 			for (long j = 0; j < b->aicount; j++) {
 				int32_t k = static_cast<int32_t>(b->ainum[j]);
-				uint32_t h = int_hash(static_cast<uint32_t>(k), static_cast<uint32_t>(newsize));
-				BUCKET *nb = symbol->buckets[h];
-				if (nb == nullptr || nb->aicount == 2) {
-					nb = get_bucket();
-					nb->aicount = 0;
-					nb->ainext = symbol->buckets[h];
-					symbol->buckets[h] = nb;
-				}
-				nb->ainum[nb->aicount] = k;
-				nb->aivalue[nb->aicount] = b->aivalue[j];
-				nb->aicount++;
+				int_insert(symbol, k, int_hash(static_cast<uint32_t>(k), static_cast<uint32_t>(newsize)), b->aivalue[j]);
 			}
 			free_bucket(b);
 		}
@@ -225,7 +215,7 @@ static NODE **int_lookup(NODE *symbol, NODE *subs)
 		grow_int_table(symbol);
 		hash1 = int_hash(static_cast<uint32_t>(k), static_cast<uint32_t>(symbol->array_size));
 	}
-	return int_insert(symbol, k, hash1);
+	return int_insert(symbol, k, hash1, dupnode(Nnull_string));
 }
 
 static NODE **int_exists(NODE *symbol, NODE *subs)

@@ -16,6 +16,8 @@ extern long installed_function_count;
 extern long installed_symbol_count;
 
 void init_name_tables();
+// Installs node (or, when null, a fresh symbol of that type, which owns a
+// copy of name) under name in the table its type belongs to.
 NODE *enter_symbol(const char *name, NODE *node, NODETYPE type);
 // enter_symbol with a fresh node; the symbol owns a copy of name.
 NODE *install_by_name(const char *name, NODETYPE type);

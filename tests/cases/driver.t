@@ -148,3 +148,76 @@ $ vorn -v getline=1 'BEGIN { }'; echo $?
 2> vorn: fatal: `' is not a legal variable name
 2> vorn: fatal: cannot use vorn builtin `length' as variable name
 2> vorn: fatal: cannot use vorn builtin `getline' as variable name
+
+=== writing into a pipe nobody reads: usage dies of SIGPIPE, the version exits 1 quietly
+$ (sleep 1; vorn -h; echo $? > st1) | true; cat st1
+$ (sleep 1; vorn --version; echo $? > st2) | true; cat st2
+> 141
+> 1
+
+=== -W with an unknown word is skipped and the program still runs
+$ vorn -W frobnicate 'BEGIN { print "ok" }'
+> ok
+2> vorn: option `-W frobnicate' unrecognized, ignored
+
+=== ARGV holds the operands; an unknown option after -f is one of them
+$ printf 'BEGIN { print ARGC, ARGV[0], ARGV[1], ARGV[2] }\n' > p.awk
+$ vorn -f p.awk -q file
+$ vorn -- 'BEGIN { print ARGV[1] }' -x
+$ vorn -f p.awk -- -q
+> 3 vorn -q file
+> -x
+>\ 2 vorn -q \n
+
+=== -f: attached and separate names, blanks skipped, "-" is standard input
+$ echo 'BEGIN { print "from file" }' > p.awk
+$ vorn -fp.awk; vorn -f p.awk; vorn --file=' p.awk'; vorn --file= p.awk
+$ echo 'BEGIN { print "from stdin" }' | vorn -f -
+> from file
+> from file
+> from file
+> from file
+> from stdin
+
+=== -e texts and -f files are read in command-line order
+$ echo 'BEGIN { printf "b" }' > b.awk
+$ vorn -e 'BEGIN { printf "a" }' -f b.awk --source 'BEGIN { print "c" }'
+> abc
+
+=== -v with a one-colon name fails after the parse, before BEGIN
+$ vorn -v a:b=1 'BEGIN { print "ran" }'; echo $?
+> 1
+2> vorn: error: identifier a:b: namespace separator is two colons, not one
+
+=== -F t is a tab only in traditional mode
+$ vorn -F t 'BEGIN { printf "[%s]\n", FS }'
+$ vorn -c -F t 'BEGIN { printf "[%s]\n", FS }' | tr '\t' T
+$ vorn -F '\t' 'BEGIN { printf "[%s]\n", FS }' | tr '\t' T
+$ vorn -F: 'BEGIN { printf "[%s]\n", FS }'
+> [t]
+> [T]
+> [T]
+> [:]
+
+=== consistency warnings
+$ POSIXLY_CORRECT=1 vorn --lint 'BEGIN { }' 2>&1 | head -n 1
+$ vorn --posix --traditional 'BEGIN { }'
+$ vorn -c -n 'BEGIN { }'
+> vorn: warning: environment variable `POSIXLY_CORRECT' set: turning on `--posix'
+2> vorn: warning: `--posix' overrides `--traditional'
+2> vorn: warning: `--posix'/`--traditional' overrides `--non-decimal-data'
+
+=== ARGV[0] is the first word as given only in POSIX mode
+$ ln -s "$(command -v vorn)" VORN.EXE
+$ ./VORN.EXE 'BEGIN { print ARGV[0] }'; ./VORN.EXE --posix 'BEGIN { print ARGV[0] }'
+> vorn
+> ./VORN.EXE
+
+=== deep recursion ends with the allocation message, not a crash
+$ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>err; echo $?); grep -c "can't allocate" err
+> 2
+> 1
+
+=== SYMTAB lists the variables in install order, then the program's
+$ vorn 'BEGIN { for (k in SYMTAB) printf "%s ", k; print "" }'
+> ARGV ROUNDMODE ORS OFS k LINT FNR ERRNO NR IGNORECASE TEXTDOMAIN NF ARGIND ARGC PROCINFO FIELDWIDTHS CONVFMT SUBSEP PREC ENVIRON RS FPAT RT RLENGTH OFMT FS RSTART FILENAME BINMODE 

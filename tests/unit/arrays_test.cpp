@@ -307,6 +307,15 @@ TEST_F(Arrays, StrTraversalOrder)
 	}
 }
 
+TEST_F(Arrays, EnvironOrder)
+{
+	NODE *env = new_named_array("ENVIRON");
+	for (const char *k : {"A", "B", "C", "AWKPATH", "AWKLIBPATH"})
+		put(env, str(k), str("1"));
+	EXPECT_EQ(walk(env), "A AWKPATH B AWKLIBPATH C ");
+	assoc_clear(env);
+}
+
 TEST_F(Arrays, StrGrowthTo127Chains)
 {
 	for (int n : {38, 39}) {
@@ -323,6 +332,34 @@ TEST_F(Arrays, StrGrowthTo127Chains)
 			EXPECT_NE(get(a, str(("k" + std::to_string(i)).c_str())), nullptr);
 		assoc_clear(a);
 	}
+}
+
+TEST_F(Arrays, ChainMaxFromTheEnvironment)
+{
+	setenv("STR_CHAIN_MAX", "1", 1);
+	setenv("INT_CHAIN_MAX", "1", 1);
+	str_array_func.init(nullptr, nullptr);
+	int_array_func.init(nullptr, nullptr);
+	NODE *s = new_named_array("s");
+	NODE *i = new_named_array("i");
+	for (int k = 1; k <= 25; k++) {
+		put(s, str(("k" + std::to_string(k)).c_str()));
+		put(i, num(-k));
+	}
+	EXPECT_EQ(s->array_size, 13u);
+	EXPECT_EQ(i->array_size, 13u);
+	put(s, str("k26"));
+	put(i, num(-26));
+	EXPECT_EQ(s->array_size, 127u);
+	EXPECT_EQ(i->array_size, 127u);
+	assoc_clear(s);
+	assoc_clear(i);
+	setenv("STR_CHAIN_MAX", "2", 1);
+	setenv("INT_CHAIN_MAX", "2", 1);
+	str_array_func.init(nullptr, nullptr);
+	int_array_func.init(nullptr, nullptr);
+	unsetenv("STR_CHAIN_MAX");
+	unsetenv("INT_CHAIN_MAX");
 }
 
 TEST_F(Arrays, StrSubscriptsKeepTheirText)

@@ -2,6 +2,7 @@
 // the interpreter stack.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "interp/format.h"
 #include "interp/eval.h"
 #include "interp/interpret.h"
+#include "io/io.h"
 #include "driver/main.h"
 #include "values/node.h"
 #include "values/msg.h"
@@ -181,6 +183,27 @@ TEST_F(Format, ConvfmtFormatsStringsOfNumbers)
 	EXPECT_EQ(fmt("%s", { num(2.5) }), "<2.5>");
 }
 
+TEST_F(Format, GroupingFollowsTheSavedLocale)
+{
+	lconv saved = saved_locale_conventions;
+	char sep[] = ",";
+	char three[] = "\3";
+	char three_two[] = "\3\2";
+	char stop[] = { 2, CHAR_MAX, 0 };
+	saved_locale_conventions.thousands_sep = sep;
+	saved_locale_conventions.grouping = three;
+	EXPECT_EQ(fmt("%'d|%'d|%'u|%'x|%'d", { num(1234567), num(-123), num(1000), num(1000000), num(1e18) }),
+	          "1,234,567|-123|1,000|f4240|1,000,000,000,000,000,000");
+	EXPECT_EQ(fmt("%'010d|%'.9d", { num(1234567), num(12345) }), "01,234,567|00012,345");
+	saved_locale_conventions.grouping = three_two;
+	EXPECT_EQ(fmt("%'d", { num(123456789) }), "12,34,56,789");
+	saved_locale_conventions.grouping = stop;
+	EXPECT_EQ(fmt("%'d", { num(123456789) }), "1234567,89");
+	saved_locale_conventions.thousands_sep = nullptr;
+	EXPECT_EQ(fmt("%'d", { num(1234567) }), "1234567");
+	saved_locale_conventions = saved;
+}
+
 TEST_F(Format, NonfiniteTexts)
 {
 	NODE *n = num(-inf);
@@ -206,6 +229,55 @@ TEST_F(Format, FormatValWith)
 	EXPECT_EQ(text(r), "0");
 	unref(r);
 	unref(n);
+}
+
+NODE *bigint(const char *digits)
+{
+	NODE *n = get_zeroed_node();
+	n->type = Node_val;
+	n->valref = 1;
+	n->flags = MALLOC | NUMCUR | NUMBER | MPZN;
+	n->stfmt = -1;
+	mpz_init_set_str(n->mpg_i, digits, 10);
+	return n;
+}
+
+NODE *bigfloat(double d)
+{
+	NODE *n = get_zeroed_node();
+	n->type = Node_val;
+	n->valref = 1;
+	n->flags = MALLOC | NUMCUR | NUMBER | MPFN;
+	n->stfmt = -1;
+	mpfr_init2(n->mpg_numbr, 53);
+	mpfr_set_d(n->mpg_numbr, d, MPFR_RNDN);
+	return n;
+}
+
+TEST_F(Format, BigNumbers)
+{
+	// the arguments are never released here: the value layer's release of
+	// big numbers belongs to the -M mode
+	auto run = [](const char *f, std::vector<NODE *> args) {
+		args.insert(args.begin(), str(f));
+		NODE *r = format_tree(f, strlen(f), args.data(), static_cast<long>(args.size()));
+		std::string s = text(r);
+		unref(r);
+		return s;
+	};
+	EXPECT_EQ(run("%d|%i|%x|%#X|%o", { bigint("1267650600228229401496703205376"), bigint("-5"),
+	                                   bigint("1267650600228229401496703205376"), bigint("255"), bigint("8") }),
+	          "1267650600228229401496703205376|-5|10000000000000000000000000|0XFF|10");
+	EXPECT_EQ(run("%+d|%05d|%-4d|%*d|", { bigint("7"), bigint("-42"), bigint("3"), bigint("5"), bigint("1") }),
+	          "+7|-0042|3   |    1|");
+	EXPECT_EQ(run("%x|%u|%.0x|", { bigint("-1"), bigint("-1180591620717411303424"), bigint("0") }),
+	          "ffffffffffffffff|-1.18059e+21||");
+	EXPECT_EQ(run("%10.3f|%g|%c|%c", { bigint("5"), bigint("1180591620717411303424"), bigint("321"), bigint("-191") }),
+	          "     5.000|1.18059e+21|A|A");
+	EXPECT_EQ(run("%d|%.3e|%x|%x|%c", { bigfloat(2.5), bigfloat(2.5), bigfloat(255.5), bigfloat(-1), bigfloat(66.7) }),
+	          "2|2.500e+00|ff|ffffffffffffffff|B");
+	EXPECT_EQ(run("%d|%Pd|%E|%u", { bigfloat(INFINITY), bigfloat(-INFINITY), bigfloat(NAN), bigfloat(-1e30) }),
+	          "+inf|-inf|+NAN|-1e+30");
 }
 
 struct FatalCase {
@@ -372,6 +444,61 @@ TEST_F(Format, WriteFailureOnStandardOutputIsFatal)
 			write_or_fail("print", nullptr, false, "x", 1, stdout);
 		},
 		::testing::ExitedWithCode(2), "fatal: print to \"standard output\" failed \\(No space left on device\\)");
+}
+
+// A redirection whose operations only count what they were asked to do.
+int flushes;
+size_t fail_write(const void *, size_t, size_t, FILE *, void *)
+{
+	errno = ENOSPC;
+	return 0;
+}
+size_t good_write(const void *, size_t size, size_t count, FILE *, void *) { return size * count; }
+int count_flush(FILE *, void *)
+{
+	flushes++;
+	return 0;
+}
+int no_error(FILE *, void *) { return 0; }
+
+redirection fake_redirection(uint32_t flags, size_t (*wr)(const void *, size_t, size_t, FILE *, void *))
+{
+	redirection r;
+	memset(static_cast<void *>(&r), 0, sizeof r);
+	r.flags = flags;
+	r.name = const_cast<char *>("out");
+	r.output.name = r.name;
+	r.output.fp = stderr;
+	r.output.write = wr;
+	r.output.flush = count_flush;
+	r.output.error = no_error;
+	return r;
+}
+
+TEST_F(Format, WritesFlushOnlyWhereAsked)
+{
+	flushes = 0;
+	redirection file = fake_redirection(RED_FILE | RED_WRITE, good_write);
+	write_or_fail("print", &file, true, "x", 1, file.output.fp);
+	EXPECT_EQ(flushes, 0);
+	redirection pipe = fake_redirection(RED_PIPE | RED_WRITE | RED_NOBUF, good_write);
+	write_or_fail("print", &pipe, false, "x", 1, pipe.output.fp);
+	EXPECT_EQ(flushes, 0);
+	write_or_fail("print", &pipe, true, "x", 1, pipe.output.fp);
+	EXPECT_EQ(flushes, 1);
+	redirection out = fake_redirection(RED_FILE | RED_WRITE, good_write);
+	out.output.fp = stdout;
+	output_is_tty = true;
+	write_or_fail("printf", &out, true, "x", 1, stdout);
+	output_is_tty = false;
+	EXPECT_EQ(flushes, 2);
+}
+
+TEST_F(Format, FailedWriteToARedirectionIsFatal)
+{
+	redirection r = fake_redirection(RED_FILE | RED_WRITE, fail_write);
+	EXPECT_EXIT(write_or_fail("printf", &r, false, "x", 1, r.output.fp), ::testing::ExitedWithCode(2),
+	            "fatal: printf to \"out\" failed \\(No space left on device\\)");
 }
 
 TEST_F(Format, BrokenPipeOnStandardOutputEndsBySignal)

@@ -69,6 +69,16 @@ std::string describe(int t, INSTRUCTION *v)
 		return s + ":" + v->lextok();
 	case NUMBER_CONST: {
 		char buf[64];
+		if ((v->memory()->flags & MPZN) != 0) {
+			char *z = mpz_get_str(nullptr, 10, v->memory()->mpg_i);
+			std::string r = s + ":Z" + z;
+			free(z);
+			return r;
+		}
+		if ((v->memory()->flags & MPFN) != 0) {
+			snprintf(buf, sizeof buf, ":F%.17g", mpfr_get_d(v->memory()->mpg_numbr, MPFR_RNDN));
+			return s + buf;
+		}
 		snprintf(buf, sizeof buf, ":%.17g%s", v->memory()->number,
 			 (v->memory()->flags & NUMINT) != 0 ? "i" : "");
 		return s + buf;
@@ -250,6 +260,8 @@ TEST_F(Lexer, TokenStreams)
 		{ "011", OPT_TRADITIONAL, "NUM:11i NL EOS" },
 		{ "3000000000", 0, "NUM:3000000000 NL EOS" },
 		{ ". x", 0, ". NAME:x NL EOS" },
+		{ "12x 0x1A 011 019 1.5 1e3 123456789012345678901234567890", OPT_BIGNUM,
+		  "NUM:Z12 NUM:Z26 NUM:Z9 NUM:Z19 NUM:F1.5 NUM:F1000 NUM:Z123456789012345678901234567890 NL EOS" },
 		// strings
 		{ "\"abc\" \"\"", 0, "STR:abc STR: NL EOS" },
 		{ "\"ab\\\ncd\"", 0, "STR:abcd NL EOS" },
@@ -636,22 +648,33 @@ TEST_F(Sources, EmptyInputsUnderLint)
 TEST_F(Lexer, LinesLongerThanTheBuffer)
 {
 	std::string big(100000, 'q');
-	std::string text = "x = \"" + big + "\" " + big + " /" + big + "/\n";
-	start(0);
+	std::string text = "x = \"" + big + "\" " + big + " /" + big + "/\ny\n";
+	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL",
+					  "NAME:y", "NL" };
 	std::string path = temp_file(text);
-	add_source(SOURCE_FILE, path.c_str(), srcfiles, nullptr, nullptr);
-	current_source_entry = ring.next;
-	std::vector<std::string> got;
-	for (int t; (t = yylex()) != 0 && t != END_OF_SOURCE;) {
-		got.push_back(describe(t, yylval));
-		if (t == NAME && got.size() > 3)
-			want_regexp = false;
-		if (t == '/')
-			want_regexp = true;
+	source_reader_t saved_reader = source_reader;
+	source_closer_t saved_closer = source_closer;
+	for (int line_reader = 0; line_reader < 2; line_reader++) {
+		start(0);
+		add_source(SOURCE_FILE, path.c_str(), srcfiles, nullptr, nullptr);
+		current_source_entry = ring.next;
+		get_src_buf();  // the reader is chosen on the first call
+		if (line_reader) {
+			source_reader = read_source_line;
+			source_closer = close_source_line_reader;
+		}
+		std::vector<std::string> got;
+		for (int t; (t = yylex()) != 0 && t != END_OF_SOURCE;) {
+			got.push_back(describe(t, yylval));
+			if (t == '/')
+				want_regexp = true;
+		}
+		next_source();
+		EXPECT_EQ(got, want) << "line reader " << line_reader;
 	}
+	source_reader = saved_reader;
+	source_closer = saved_closer;
 	unlink(path.c_str());
-	std::vector<std::string> want = { "NAME:x", "ASSIGN", "STR:" + big, "NAME:" + big, "/", "RE:" + big, "NL" };
-	EXPECT_EQ(got, want);
 }
 
 TEST_F(Keywords, InstallBuiltinNames)

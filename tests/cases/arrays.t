@@ -1,0 +1,114 @@
+# Arrays: traversal orders of every kind, SUBSEP, ENVIRON, names in
+# messages, delete, sorted traversal, asort and asorti.
+
+# ---- unsorted orders: the str kind and its hashes
+vorn -v N=38 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k33 k24 k15 k1 
+vorn -v N=39 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k20 k21 k22 k23 
+
+# ---- the int and cint kinds
+vorn 'BEGIN { a[-1]; a[-2]; a[-3]; a[5]; a[7]; for (k in a) printf "%s ", k; print "" }' => 7 5 -1 -3 -2 
+vorn 'BEGIN { a[3]; a[1]; a["x"]; a[2]; a[-5]; for (k in a) printf "%s ", k; print "" }' => x -5 1 2 3 
+vorn 'BEGIN { a[1]; a[1000000]; a[2000000]; a[4000000]; for (k in a) printf "%s ", k; print "" }' => 4000000 1 1000000 2000000 
+vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 500000 100000 200000 300000 400000 
+NHAT=20 vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 100000 200000 300000 400000 500000 
+vorn 'BEGIN { a[1] = 1; delete a[1]; a["x"]; a[5]; for (k in a) printf "%s ", k; print "" }' => 5 x 
+
+=== int kind after a delete
+$ vorn 'BEGIN { a[-1]; a[0]; a[7]; a[15]; for (k in a) printf "%s ", k; print ""; delete a[0]; for (k in a) printf "%s ", k; print "" }'
+> 15 0 7 -1 
+> 7 15 -1 
+
+# ---- SUBSEP
+=== SUBSEP as text and as a number
+$ vorn 'BEGIN { SUBSEP = ":"; a[1, 2]; for (k in a) print k; CONVFMT = "%.2f"; SUBSEP = 0.5; b["x", "y"]; for (k in b) print k }'
+> 1:2
+> x0.50y
+
+# ---- ENVIRON (more cases need system(), which has not landed)
+env -i A=1 B=2 C=3 "$(command -v vorn)" 'BEGIN { for (k in ENVIRON) printf "%s ", k; print "" }' => A AWKPATH B AWKLIBPATH C 
+vorn 'BEGIN { ENVIRON["VORN_X"] = "v"; for (k in ENVIRON) if (k == "VORN_X") print k, ENVIRON[k] }' => VORN_X v
+vorn 'BEGIN { ENVIRON["X"]["Y"] = 1; for (k in ENVIRON["X"]) print k, ENVIRON["X"][k] }' => Y 1
+
+# ---- name tables
+vorn 'function f() { } BEGIN { print PROCINFO["identifiers"]["f"], PROCINFO["identifiers"]["length"], PROCINFO["identifiers"]["SYMTAB"], PROCINFO["identifiers"]["NR"], PROCINFO["identifiers"]["ENVIRON"] }' => user builtin array scalar array
+vorn 'BEGIN { x = 5; print awk::x }' => 5
+
+# ---- names in messages
+=== subarray in a scalar context
+$ vorn 'BEGIN { a["x"]["y"] = 1; b = a["x"] }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a["x"]' in a scalar context
+? 2
+
+=== deleting inside a scalar element
+$ vorn 'BEGIN { a[1] = 5; delete a[1][2] }'
+2> vorn: cmd. line:1: fatal: attempt to use scalar `a["1"]' as an array
+? 2
+
+# ---- delete
+vorn 'function f(p) { delete a; p["new"] = 1; for (k in p) n++; return n } BEGIN { a["x"]["y"] = 1; print f(a["x"]); for (k in a) print "left", k }' => 1
+vorn 'BEGIN { a[3]; a[1]; a[2]; for (k in a) delete a[k]; for (j in a) print "left", j; print k }' => 1
+
+=== an emptied subarray stays in its parent
+$ vorn 'BEGIN { a["x"]["y"] = 1; a["x"]["z"] = 2; delete a["x"]["y"]; for (k in a["x"]) print k; delete a["x"]["z"]; for (k in a) print k }'
+> z
+> x
+
+# ---- sorted traversal
+=== index orders
+$ vorn 'BEGIN { a[10]; a[9]; a["x"]; a[-5]; o[1] = "@unsorted"; o[2] = "@ind_num_asc"; o[3] = "@ind_num_desc"; o[4] = "@ind_str_asc"; o[5] = "@ind_str_desc"; for (i = 1; i <= 5; i++) { PROCINFO["sorted_in"] = o[i]; s = ""; for (k in a) s = s k " "; print o[i] ": " s } }'
+> @unsorted: x -5 9 10 
+> @ind_num_asc: -5 x 9 10 
+> @ind_num_desc: 10 9 x -5 
+> @ind_str_asc: -5 10 9 x 
+> @ind_str_desc: x 9 10 -5 
+
+=== value orders
+$ vorn 'BEGIN { a[1] = "b"; a[2] = 10; a[3] = "a"; a[4] = 9; PROCINFO["sorted_in"] = "@val_str_asc"; for (k in a) printf "%s ", a[k]; print ""; PROCINFO["sorted_in"] = "@val_num_desc"; for (k in a) printf "%s ", a[k]; print "" }'
+> 10 9 a b 
+> 10 9 b a 
+
+=== value type orders
+$ vorn 'BEGIN { a["p"] = 5; a["q"] = "abc"; a["r"]["s"] = 1; a["t"]; PROCINFO["sorted_in"] = "@val_type_asc"; for (k in a) printf "%s ", k; print ""; PROCINFO["sorted_in"] = "@val_type_desc"; for (k in a) printf "%s ", k; print "" }'
+> t p q r 
+> r q p t 
+
+vorn 'BEGIN { IGNORECASE = 1; a["B"]; a["a"]; a["A"]; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) printf "%s ", k; print "" }' => A a B 
+vorn 'function rev(i1, v1, i2, v2) { return v2 - v1 } BEGIN { a[1] = 3; a[2] = 10; a[3] = 7; PROCINFO["sorted_in"] = "rev"; for (k in a) printf "%s:%s ", k, a[k]; print "" }' => 2:10 3:7 1:3 
+
+# a comparison function that empties the array it sorts
+vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3]["y"] = 3; PROCINFO["sorted_in"] = "cmp"; for (k in a) n++; for (k in a) m++; print n, m + 0 }' => 3 0
+vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3] = 3; n = asort(a, b, "cmp"); print n, b[2], b[3], (1 in b) }' => 3 2 3 1
+
+=== sorted_in errors
+$ vorn 'BEGIN { a[1]; PROCINFO["sorted_in"] = "no such"; for (k in a) ; }'
+2> vorn: cmd. line:1: fatal: `no such' is invalid as a function name
+? 2
+
+=== undefined comparison function
+$ vorn 'BEGIN { a[1]; PROCINFO["sorted_in"] = "nosuch"; for (k in a) ; }'
+2> vorn: cmd. line:1: fatal: sort comparison function `nosuch' is not defined
+? 2
+
+# ---- asort, asorti
+=== asort and asorti without a length
+$ vorn 'BEGIN { a["x"] = "b"; a["y"] = "a"; a["z"] = 10; n = asort(a, d); print n, d[1], d[2], d[3]; n = asorti(a, e, "@ind_str_desc"); print n, e[1], e[2], e[3]; n = asort(a); print n, a[1], a[2], a[3], ("x" in a) }'
+> 3 10 a b
+> 3 z y x
+> 3 10 a b 0
+
+=== asort copies subarrays under the destination
+$ vorn 'BEGIN { a["k"]["in"] = 1; a["j"] = 7; asort(a, d); d[2]["new"] = 2; for (k in d[2]) print k, d[2][k]; for (k in a["k"]) print "a", k }'
+> new 2
+> in 1
+> a in
+
+=== asorti: a destination inside the source
+$ vorn 'BEGIN { a[1][1] = 1; asorti(a[1], a) }'
+2> vorn: cmd. line:1: fatal: asorti: cannot use a subarray of second arg for first arg
+? 2
+
+
+=== asort into its own subarray
+$ vorn 'BEGIN { a[1][1] = 1; asort(a, a[1]) }'
+2> vorn: cmd. line:1: fatal: asort: cannot use a subarray of first arg for second arg
+? 2

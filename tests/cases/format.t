@@ -1,0 +1,106 @@
+# printf, sprintf, print and fflush: conversions, flags, widths,
+# precisions, stars, positional arguments, OFS/ORS/OFMT and write errors.
+
+vorn 'BEGIN { printf "%5.2f|%-5d|%05d|%+d|% d|%.0d|%5.0d|\n", 3.14159, 42, -42, 5, 5, 0, 0 }' =>  3.14|42   |-0042|+5| 5||     |
+vorn 'BEGIN { printf "%#x %#o %#08x %#.0o %x %u %X\n", 255, 8, 255, 0, -1, -1, 255 }' => 0xff 010 0x0000ff 0 ffffffffffffffff 18446744073709551615 FF
+vorn 'BEGIN { printf "%c%c%c|%5c|%.2s|%05s|%-3s|\n", 65, 321, "hello", 66, "abcdef", "ab", "x" }' => AAh|    B|ab|   ab|x  |
+vorn 'BEGIN { printf "%2$s %1$s|", "a", "b"; printf "%*d|%.*d|%-*d|\n", -5, 42, -1, 42, 4, 7 }' => b a|42   |42|7   |
+vorn 'BEGIN { printf "%ld|\n", 5 }' => 5|
+vorn 'BEGIN { printf "%.*d|\n", 2^40, 1 }' => 1|
+vorn 'BEGIN { printf "%600s|%.500f", "x", 1 }' | wc -c => 1103
+vorn 'BEGIN { x = sprintf("%d-%s", 3, "a"); print x }' => 3-a
+vorn 'BEGIN { printf "%s %s %d\n", 3.5, 1e6, "12abc" }' => 3.5 1000000 12
+vorn 'BEGIN { CONVFMT = "%.2f"; printf "%s|%s\n", 3.14159, 17 }' => 3.14|17
+
+=== 64-bit and non-finite values
+$ vorn 'BEGIN { inf = 2 ^ 1024; printf "%d|%x|%5d|%E|%Pd|\n", 1e30, 2 ^ 64, inf, -inf, inf; print inf, -inf }'
+> 1000000000000000019884624838656|1.84467e+19|+inf|-INF|inf|
+> +inf -inf
+
+=== rejected specifications stay as they are
+$ vorn 'BEGIN { printf "%z|%5%|%.-5d|abc%", 42 }'
+>\ %z|%|42|abc%
+
+=== non-finite values print their own texts
+$ vorn 'BEGIN { inf = 2 ^ 1024; print inf, -inf; printf "%d %i\n", -inf, -(inf - inf) }' | sed 's/-nan/+nan/'
+> +inf -inf
+> -inf +nan
+
+=== %c of the empty string writes one NUL
+$ vorn 'BEGIN { printf "[%c]", "" }' | od -An -c | tr -s ' '
+>  [ \0 ]
+
+=== not enough arguments: the caret under the character that ran out
+$ vorn 'BEGIN { printf "%d %d", 1 }'
+2> vorn: cmd. line:1: fatal: not enough arguments to satisfy format string
+2>\ \t`%d %d'\n
+2>\ \t     ^ ran out for this one\n
+? 2
+
+=== mixing count$ with plain conversions
+$ vorn 'BEGIN { printf "%1$s %s\n", "a", "b" }'
+2> vorn: cmd. line:1: fatal: must use `count$' on all formats or none
+? 2
+
+=== h, l and L are fatal in POSIX mode
+$ vorn --posix 'BEGIN { printf "%ld|\n", 5 }'
+2> vorn: cmd. line:1: fatal: `l' is not permitted in POSIX awk formats
+? 2
+
+=== lint remarks of the engine
+$ vorn --lint 'BEGIN { printf "%z %d\n", 1, 2 }'
+> %z 1
+2> vorn: cmd. line:1: warning: ignoring unknown format specifier character `z': no argument converted
+2> vorn: cmd. line:1: warning: too many arguments supplied for format string
+
+=== print uses OFMT for numbers and keeps strings
+$ vorn 'BEGIN { OFMT = "%.2f"; x = 3.14159; print x, 3, 0.1 + 0.2; y = "3.0"; print y; CONVFMT = "%.2g"; z = x ""; print z, x }'
+> 3.14 3 0.30
+> 3.0
+> 3.1 3.14
+
+=== OFS and ORS
+$ vorn 'BEGIN { print 1, 2; OFS = ""; print 1, 2; OFS = "-"; ORS = "|\n"; print "a", "b"; ORS = ""; print "c"; printf "\n" }'
+> 1 2
+> 12
+> a-b|
+> c
+
+=== fflush answers and its warning
+$ vorn 'BEGIN { print fflush(), fflush(""), fflush("/dev/stdout"); print fflush("nosuch") }'
+> 0 0 0
+> -1
+2> vorn: cmd. line:1: warning: fflush: `nosuch' is not an open file, pipe or co-process
+
+=== printf without arguments
+$ vorn 'BEGIN { printf }'
+2> vorn: cmd. line:1: fatal: printf: no arguments
+? 2
+
+=== a broken pipe on standard output ends by the signal, silently
+$ { vorn 'BEGIN { while (1) print "yes" }'; echo "status $?" >&2; } | head -1
+> yes
+2> status 141
+
+=== a conversion without a value
+$ vorn 'BEGIN { printf "%s" }'
+2> vorn: cmd. line:1: fatal: not enough arguments to satisfy format string
+2>\ \t`%s'\n
+2>\ \t  ^ ran out for this one\n
+? 2
+
+=== an array among the values of print
+$ vorn 'BEGIN { a[1]; print 1, a }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a' in a scalar context
+? 2
+
+=== an array passed to a function that printfs it
+$ vorn 'function f(x) { printf "%s\n", x } BEGIN { a[1]; f(a) }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a' in a scalar context
+? 2
+
+=== print and printf in a loop, with parenthesised lists
+$ vorn 'BEGIN { for (i = 1; i <= 3; i++) { printf("%d:%s ", i, i * 1.5); print(i, i / 3) } }'
+> 1:1.5 1 0.333333
+> 2:3 2 0.666667
+> 3:4.5 3 1

@@ -1,0 +1,106 @@
+# The interpreter: expressions, assignments, control flow, the record loop,
+# calls and frames.
+
+# ---------------------------------------------------------------- values and assignments
+vorn 'BEGIN { x = 1; y = x; x++; ++x; x += 10; print x, y, x - y, -x, !x, !"" }' => 13 1 12 -13 0 1
+vorn 'BEGIN { x = 5; y = x; x++; print x, y }' => 6 5
+vorn 'BEGIN { i = 3; print i++ + ++i, i--, --i, i }' => 8 5 3 3
+vorn 'BEGIN { print 7 % 3, -7 % 3, 2 ^ 10, 2 ^ -1, 2 ** 3, 7 / 2 }' => 1 -1 1024 0.5 8 3.5
+vorn 'BEGIN { x = 2; x *= 3; x -= 1; x /= 2; x %= 2; x ^= 3; print x }' => 0.125
+vorn 'BEGIN { s = "a"; s = s "b"; s = s s; t = s; s = s "c"; print s, t }' => ababc abab
+vorn 'BEGIN { x = 3; s = x; s = s "y"; print s, x }' => 3y 3
+vorn 'BEGIN { while (n++ < 1000) s = s "x"; print gsub(/x/, "y", s), s ~ /^y+$/, s ~ /x/ }' => 1000 1 0
+vorn 'BEGIN { print (1 == 1), (1 < 2), ("a" > "b"), ("10" < "9"), (10 < 9), (2 >= 2), (2 <= 1), (1 != 1) }' => 1 1 0 1 0 1 0 0
+vorn 'BEGIN { print (1 && 0), (1 || 0), (0 || ""), ("a" && "b"), !0 }' => 0 1 0 1 1
+vorn 'BEGIN { x = "A"; print x ~ /a/, x ~ "A", x !~ /A/, "abc" ~ "b." }' => 0 1 0 1
+vorn 'BEGIN { a[1] = 1; a[2]; for (k in a) n++; print n, (1 in a), (3 in a), ((1, 2) in a) }' => 2 1 0 0
+vorn 'BEGIN { a[1, 2] = 3; for (k in a) print (k == 1 SUBSEP 2), a[k], ((1, 2) in a) }' => 1 3 1
+vorn 'BEGIN { a[1] = 1; a[1]++; a[1] += 2; print a[1], a[2]++, a[2] }' => 4 0 1
+
+=== division by zero
+$ vorn 'BEGIN { x = 0; print 1 % x }'
+2> vorn: cmd. line:1: fatal: division by zero attempted in `%'
+? 2
+
+=== division by zero, quotient
+$ vorn 'BEGIN { x = 0; print 1 / x }'
+2> vorn: cmd. line:1: fatal: division by zero attempted
+? 2
+
+=== array in a scalar context
+$ vorn 'BEGIN { a[1]; print a + 1 }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a' in a scalar context
+? 2
+
+=== FUNCTAB assignment refused
+$ vorn 'function f() {} BEGIN { FUNCTAB["f"] = 1 }'
+2> vorn: cmd. line:1: fatal: cannot assign to elements of FUNCTAB
+? 2
+
+=== arrays of arrays
+$ vorn 'BEGIN { a["x"]["y"] = 1; for (k in a["x"]) print k; a["s"] = 1; a["s"]["t"] = 2 }'
+> y
+2> vorn: cmd. line:1: fatal: attempt to use scalar `a["s"]' as an array
+? 2
+
+# ---------------------------------------------------------------- control flow
+vorn 'BEGIN { a[10]; a[9]; a[100]; PROCINFO["sorted_in"] = "@ind_num_asc"; for (k in a) { print k; delete a[100] } }' | tr '\n' ' '; echo => 9 10 100 
+vorn 'BEGIN { for (i = 0; i < 5; i++) { if (i == 1) continue; if (i == 4) break; s = s i }; print s }' => 023
+vorn 'BEGIN { do { n++ } while (n < 3); print n }' => 3
+vorn 'BEGIN { switch (3) { case 1: print "one"; break; case 3: print "three"; case 4: print "four"; break; default: print "d" } }' | tr '\n' ' '; echo => three four 
+vorn 'BEGIN { switch ("abc") { case /^x/: print "x"; break; case /b/: print "b"; break; default: print "d" } }' => b
+vorn 'BEGIN { switch (9) { case 1: print "one"; break; default: print "d" } }' => d
+vorn 'BEGIN { x = 1 ? "y" : "n"; print x, (0 ? "y" : "n") }' => y n
+vorn 'BEGIN { a[1]; a[2]; for (k in a) delete a[k]; for (k in a) n++; print n + 0, k }' => 0 1
+vorn 'BEGIN { a[1]; a[2]; delete a; for (k in a) n++; a[3] = 1; delete a[3]; for (k in a) n++; print n + 0, (3 in a) }' => 0 0
+
+=== exit from BEGIN runs END
+$ vorn 'BEGIN { exit 3 } END { print "end"; exit }'; echo $?
+> end
+> 3
+
+=== next from BEGIN
+$ vorn 'function f() { next } BEGIN { f() }'
+2> vorn: cmd. line:1: fatal: `next' cannot be called from a `BEGIN' rule
+? 2
+
+=== exit from a function
+$ vorn 'function f() { exit 4 } BEGIN { f(); print "no" } END { print "end" }'; echo $?
+> end
+> 4
+
+# ---------------------------------------------------------------- calls
+vorn 'function f(n) { return n ? 1 + f(n - 1) : 0 } BEGIN { print f(50000) }' => 50000
+vorn 'function g(arr, s,   loc, r) { arr["k"] = 1; s = 9; r = (1 in loc); loc[1] = 2; return r } BEGIN { x = 5; print g(a, x), a["k"], x, g(a, x) }' => 0 1 5 0
+vorn 'function add(a, b) { return a + b } BEGIN { f = "add"; print @f(2, 3); f = "sprintf"; print @f("%s-%s-%s", "a", "b", "c") }' | tr '\n' ' '; echo => 5 a-b-c 
+VORN_STACKSIZE=1 vorn 'function f(a, b, c) { return a + b + c } BEGIN { x = 1; print f(x, f(x, x, x), x + (x + (x + x))) }' => 8
+vorn 'function fill(a) { a[1] = "x" } BEGIN { fill(arr); print arr[1] }' => x
+vorn 'function f(a) { a[1] = 1 } function g(b) { f(b) } BEGIN { g(z); for (k in z) print k, z[k] }' => 1 1
+vorn 'function f(x,   k, n) { x[1] = 1; for (k in x) n++; return n } BEGIN { print f(), f() }' => 1 1
+vorn 'function f() { } BEGIN { x = f(); print "[" x "]" }' => []
+vorn 'BEGIN { f = "index"; print @f("abcd", "c") }' => 3
+
+=== more arguments than declared
+$ vorn 'function f(a) { return a } BEGIN { print f(1, 2) }'
+> 1
+2> vorn: cmd. line:1: warning: function `f' called with more arguments than declared
+
+=== indirect call through a variable holding a variable name
+$ vorn 'BEGIN { v = 1; f = "v"; @f() }'
+2> vorn: cmd. line:1: fatal: function called indirectly through `f' does not exist
+? 2
+
+=== indirect call of an unknown name
+$ vorn 'BEGIN { f = "nosuch"; @f() }'
+2> vorn: cmd. line:1: fatal: `nosuch' is not a function, so it cannot be called indirectly
+? 2
+
+=== array parameter assigned as a scalar
+$ vorn 'function f(a) { a = 1 } BEGIN { b[1]; f(b) }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a (from b)' in a scalar context
+? 2
+
+=== lint: unset variable and element
+$ vorn --lint 'BEGIN { x = y; a[1] = 1; z = a[2] }'
+2> vorn: cmd. line:1: warning: reference to uninitialized variable `y'
+2> vorn: cmd. line:1: warning: reference to uninitialized element `a["2"]'
