@@ -15,24 +15,6 @@
 
 #define WEAK __attribute__((weak))
 
-// io/field
-static NODE *stub_field0;
-
-WEAK NODE **field_reference(long, var_hook_t *)
-{
-	return &stub_field0;
-}
-
-WEAK NODE *do_split(int)
-{
-	abort();
-}
-
-WEAK NODE *do_patsplit(int)
-{
-	abort();
-}
-
 // driver/main (main.cpp is not part of the unit-test link)
 WEAK NODE *RSTART_node;
 WEAK NODE *RLENGTH_node;
