@@ -19,11 +19,6 @@ __attribute__((weak)) NODE *do_bindtextdomain(int)
 	fatal("do_bindtextdomain: not implemented");
 }
 
-__attribute__((weak)) NODE *do_close(int)
-{
-	fatal("do_close: not implemented");
-}
-
 __attribute__((weak)) NODE *do_compl(int)
 {
 	fatal("do_compl: not implemented");
