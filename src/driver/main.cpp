@@ -973,7 +973,7 @@ static void init_null_string_value()
 	Nnull_string->flags = MALLOC | STRING | STRCUR | NUMCUR | NUMBER;
 }
 
-int main(int argc, char **argv)
+int vorn_main(int argc, char **argv)
 {
 	if (getenv("TIDYMEM") != nullptr)
 		option_flags |= OPT_TIDY_MEMORY;

@@ -11,6 +11,9 @@
 // The normal end of the process: extension exit callbacks, then exit.
 VORN_NORETURN void exit_program(int status);
 
+// The whole run; the process entry in start.cpp only calls it.
+int vorn_main(int argc, char **argv);
+
 // The built-in variables (Node_var).
 extern NODE *BINMODE_node, *CONVFMT_node, *ERRNO_node, *FILENAME_node,
 	*FNR_node, *IGNORECASE_node, *LINT_node, *NF_node, *NR_node,

@@ -542,7 +542,7 @@ primary
 	;
 
 function_call
-	: direct_call { $$ = $1; }
+	: direct_call { $$ = check_direct_call($1); }
 	| '@' direct_call { $$ = mk_indirect_call($2); }
 	;
 

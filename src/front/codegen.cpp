@@ -229,14 +229,6 @@ void make_array_operand(INSTRUCTION *l)
 		l->lasti()->opcode = Op_sub_array;
 }
 
-static void array_argument(INSTRUCTION *arg)
-{
-	if (arg->nexti == arg->lasti() && arg->nexti->opcode == Op_push)
-		arg->nexti->opcode = Op_push_array;
-	else if (arg->lasti()->opcode == Op_subscript)
-		arg->lasti()->opcode = Op_sub_array;
-}
-
 // ---------------------------------------------------------------- regexps
 
 NODE *make_regnode(NODETYPE kind, NODE *exp)
@@ -850,12 +842,6 @@ INSTRUCTION *mk_function_call(INSTRUCTION *call, INSTRUCTION *args)
 	char *raw = take_token_text(call);
 	char *name = qualify_name(raw, strlen(raw));
 	free(raw);
-	if (!after_at_sign) {
-		NODE *f = lookup_name(name);
-		if (f != nullptr && f->type != Node_func && f->type != Node_ext_func)
-			error_at_line(call->source_line, "attempt to use non-function `%s' in function call", name);
-		func_use(name, 1);
-	}
 	int i = 1;
 	for (INSTRUCTION *e = first_expression(args); e != nullptr; e = next_expression(e), i++)
 		if (is_single_op(e, Op_match_rec))
@@ -868,6 +854,20 @@ INSTRUCTION *mk_function_call(INSTRUCTION *call, INSTRUCTION *args)
 	if (args == nullptr)
 		return list_create(call);
 	return list_append(args, call);
+}
+
+// A call not preceded by "@": the name must be a function, and the use
+// counts for the end-of-parse checks. (Calls inside the arguments of an
+// indirect call are checked too, which a flag set at "@" could not tell.)
+INSTRUCTION *check_direct_call(INSTRUCTION *calllist)
+{
+	INSTRUCTION *call = calllist->lasti();
+	const char *name = call->func_name();
+	NODE *f = lookup_name(name);
+	if (f != nullptr && f->type != Node_func && f->type != Node_ext_func)
+		error_at_line(call->source_line, "attempt to use non-function `%s' in function call", name);
+	func_use(name, 1);
+	return calllist;
 }
 
 // "@" direct_call: the list ends in the Op_func_call just built.
@@ -1032,11 +1032,11 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 				yyerror("match: third argument is a vorn extension");
 				return nullptr;
 			}
-			array_argument(nth_expression(args, 3));
+			make_array_operand(nth_expression(args, 3));
 		}
 	} else if (strcmp(name, "split") == 0 || strcmp(name, "patsplit") == 0) {
 		bool is_split = name[0] == 's';
-		array_argument(nth_expression(args, 2));
+		make_array_operand(nth_expression(args, 2));
 		if (nexp == 2) {
 			INSTRUCTION *push = instruction(Op_push);
 			push->memory() = lookup_name(is_split ? "FS" : "FPAT");
@@ -1051,7 +1051,7 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 			make_dynamic_regexp(nth_expression(args, 3));
 		}
 		if (nexp == 4)
-			array_argument(nth_expression(args, 4));
+			make_array_operand(nth_expression(args, 4));
 	} else if (strcmp(name, "close") == 0) {
 		if (nexp == 2) {
 			static bool warned;
@@ -1065,9 +1065,9 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 			}
 		}
 	} else if (strcmp(name, "asort") == 0 || strcmp(name, "asorti") == 0) {
-		array_argument(nth_expression(args, 1));
+		make_array_operand(nth_expression(args, 1));
 		if (nexp >= 2)
-			array_argument(nth_expression(args, 2));
+			make_array_operand(nth_expression(args, 2));
 	} else if (strcmp(name, "index") == 0) {
 		INSTRUCTION *e = nth_expression(args, 2);
 		if (is_single_op(e, Op_match_rec) || is_single_op(e, Op_push_re))

@@ -24,6 +24,7 @@ void make_array_operand(INSTRUCTION *l);
 INSTRUCTION *mk_regexp_constant(INSTRUCTION *tok);
 INSTRUCTION *mk_typed_regexp(INSTRUCTION *tok);
 INSTRUCTION *mk_function_call(INSTRUCTION *call, INSTRUCTION *args);
+INSTRUCTION *check_direct_call(INSTRUCTION *calllist);
 INSTRUCTION *mk_indirect_call(INSTRUCTION *calllist);
 INSTRUCTION *mk_plain_getline(INSTRUCTION *op, INSTRUCTION *var, INSTRUCTION *redir);
 INSTRUCTION *mk_output_redirect(INSTRUCTION *redir, INSTRUCTION *target);

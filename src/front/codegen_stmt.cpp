@@ -2,6 +2,8 @@
 // the directives, and the one program list parse_program assembles.
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "front/awkgram.hpp"
 #include "front/codegen.h"
@@ -170,7 +172,8 @@ static bool is_print_of_record(INSTRUCTION *items)
 }
 
 // print/printf items [redirection]; `redir` is the redirection token
-// followed by the target's code.
+// followed by the target's code. The list is the target, the items, then
+// the statement.
 INSTRUCTION *mk_print(INSTRUCTION *ip, INSTRUCTION *items, INSTRUCTION *redir)
 {
 	long redirtype = redirect_none;
@@ -201,9 +204,10 @@ INSTRUCTION *mk_print(INSTRUCTION *ip, INSTRUCTION *items, INSTRUCTION *redir)
 		ip->opcode = Op_K_print_rec;
 		ip->expr_count() = 0;
 	} else {
+		// The handlers find the target below the expressions.
 		ip->expr_count() = count_expressions(&items, false);
 		if (items != nullptr)
-			l = l != nullptr ? list_merge(items, l) : items;
+			l = l != nullptr ? list_merge(l, items) : items;
 	}
 	ip->redir_type() = redirtype;
 	return l != nullptr ? list_append(l, ip) : list_create(ip);
@@ -458,8 +462,10 @@ INSTRUCTION *mk_arrayfor(INSTRUCTION *forp, INSTRUCTION *var, INSTRUCTION *array
 
 	INSTRUCTION *l = list_append(array, init);
 	bool keep = do_pretty_print() && forp != nullptr;
-	if (keep)
+	if (keep) {
+		forp->opcode = Op_K_arrayfor;
 		list_append(l, forp);
+	}
 	else if (forp != nullptr)
 		bcfree(forp);
 	if (k->type == Node_var && k->update_hook != nullptr) {
@@ -529,8 +535,7 @@ INSTRUCTION *mk_switch(INSTRUCTION *switchp, INSTRUCTION *exp, INSTRUCTION *case
 	}
 
 	INSTRUCTION *dispatch = nullptr, *bodies = nullptr, *default_start = nullptr;
-	NODE **values = nullptr;
-	size_t nvalues = 0, capacity = 0;
+	std::unordered_set<std::string_view> seen;   // the constant values as strings
 	for (INSTRUCTION *c = clauses; c != nullptr; ) {
 		INSTRUCTION *next = c->nexti;
 		c->nexti = nullptr;
@@ -560,18 +565,8 @@ INSTRUCTION *mk_switch(INSTRUCTION *switchp, INSTRUCTION *exp, INSTRUCTION *case
 			INSTRUCTION *vi = value->nexti;
 			if (vi->opcode == Op_push_i) {
 				NODE *n = force_string(vi->memory());
-				for (size_t i = 0; i < nvalues; i++)
-					if (values[i]->stlen == n->stlen && memcmp(values[i]->stptr, n->stptr, n->stlen) == 0) {
-						error_at_line(c->source_line, "duplicate case values in switch body: %s", n->stptr);
-						break;
-					}
-				if (nvalues == capacity) {
-					capacity += 128;
-					values = static_cast<NODE **>(values == nullptr
-						? emalloc(capacity * sizeof(NODE *), "case_values", "case_values")
-						: erealloc(values, capacity * sizeof(NODE *), "case_values", "case_values"));
-				}
-				values[nvalues++] = n;
+				if (!seen.insert(std::string_view(n->stptr, n->stlen)).second)
+					error_at_line(c->source_line, "duplicate case values in switch body: %s", n->stptr);
 			} else if (vi->opcode == Op_match_rec) {
 				vi->opcode = Op_push_re;
 				c->match_exp() = 1;
@@ -586,7 +581,6 @@ INSTRUCTION *mk_switch(INSTRUCTION *switchp, INSTRUCTION *exp, INSTRUCTION *case
 		bodies = bodies != nullptr ? list_merge(bodies, stmts) : stmts;
 		c = next;
 	}
-	free(values);
 
 	INSTRUCTION *end = no_op();
 	INSTRUCTION *pop = instruction(Op_pop);

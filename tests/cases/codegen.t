@@ -253,3 +253,14 @@ $ vorn 'BEGIN { print 1; exit } END { print "end" }; END { exit; print "no" }'
 $ vorn 'BEGIN { exit 3 } END { print "end" }'
 > end
 ? 3
+
+=== print with a redirection: the target first, below the items
+$ listing 'BEGIN { print "a", "b" > "out"; printf "%s", "c" | "cat" }' | sed -n '2,9p'
+> Op_push_i "out"
+> Op_push_i "a"
+> Op_push_i "b"
+> Op_K_print
+> Op_push_i "cat"
+> Op_push_i "%s"
+> Op_push_i "c"
+> Op_K_printf

@@ -211,5 +211,77 @@ $ listing --lint 'BEGIN { if (0) { g(); f() } }' 2>&1 >/dev/null | grep -o "func
 > function `g' called but never defined
 
 === lint: a function only called indirectly
-$ listing --lint 'function f() { } BEGIN { if (0) @f() }' 2>&1 >/dev/null | grep "never called"
+$ listing --lint 'function f() { } BEGIN { fn = "f"; if (0) @fn(g()) }' 2>&1 >/dev/null | grep "never"
 > listing: cmd. line:1: warning: function `f' defined but never called directly
+> listing: cmd. line:1: warning: function `g' called but never defined
+
+=== parse-time lint of expressions
+$ listing --lint 'BEGIN { x + 1; x = /a/; if (y == /b/) z = 1; if (/c/ ~ z) z = 2; f(/x/) } function f(a) { }' 2>&1 >/dev/null
+> listing: cmd. line:1: warning: statement may have no effect
+> listing: cmd. line:1: warning: regular expression on right of assignment
+> listing: cmd. line:1: warning: regular expression on right of comparison
+> listing: cmd. line:1: warning: regular expression on left of `~' or `!~' operator
+> listing: cmd. line:1: warning: regexp constant for parameter #1 yields boolean value
+
+=== parse-time lint of statements and calls, each once
+$ listing --lint 'BEGIN { print; print; delete(a); sub(/a/, "b", "c"); match("a", /a/, m); close("x", "to"); n = length; n = length; @f() } END { getline }' 2>&1 >/dev/null
+> listing: cmd. line:1: warning: plain `print' in BEGIN or END rule should probably be `print ""'
+> listing: cmd. line:1: warning: `delete(array)' is a non-portable tawk extension
+> listing: cmd. line:1: warning: sub: string literal as last arg of substitute has no effect
+> listing: cmd. line:1: warning: match: third argument is a vorn extension
+> listing: cmd. line:1: warning: close: second argument is a vorn extension
+> listing: cmd. line:1: warning: call of `length' without parentheses is not portable
+> listing: cmd. line:1: warning: indirect function calls are a vorn extension
+> listing: cmd. line:1: warning: non-redirected `getline' undefined inside END action
+
+=== regexp constants that look like comments
+$ listing --lint 'BEGIN { if (0) print //; if (0) print /*x*/ }' 2>&1 >/dev/null
+> listing: cmd. line:1: warning: regexp constant `//' looks like a C++ comment, but is not
+> listing: cmd. line:1: warning: regexp constant `/*x*/' looks like a C comment, but is not
+
+=== old-awk lint
+$ listing --lint-old 'BEGIN { } BEGIN { } END { } END { } BEGIN { if (1 in a) x = 1 }' 2>&1 >/dev/null
+> listing: cmd. line:1: warning: old awk does not support multiple `BEGIN' or `END' rules
+> listing: cmd. line:1: warning: old awk does not support multiple `BEGIN' or `END' rules
+> listing: cmd. line:1: warning: old awk does not support the keyword `in' except after `for'
+
+=== traditional mode refuses extensions of calls and delete
+$ listing --traditional 'BEGIN { @f(); delete(a); match("a", /a/, m) }' 2>&1 >/dev/null
+> listing: cmd. line:1: BEGIN { @f(); delete(a); match("a", /a/, m) }
+> listing: cmd. line:1:            ^ indirect function calls are a vorn extension
+> listing: cmd. line:1: error: `delete(array)' is a non-portable tawk extension
+> listing: cmd. line:1: BEGIN { @f(); delete(a); match("a", /a/, m) }
+> listing: cmd. line:1:                                           ^ match: third argument is a vorn extension
+? 1
+
+=== includes and libraries that cannot be found end the parse
+$ vorn '@include "nonexist.awk"'; vorn '@load "nolib"'
+2> vorn: cmd. line:1: error: can't open source file `nonexist.awk' for reading (No such file or directory)
+2> vorn: cmd. line:1: error: can't open shared library `nolib' for reading (No such file or directory)
+? 1
+
+=== an included file's rules and functions arrive in order
+$ printf 'function f() { return "lib" }\nBEGIN { print "first" }\n' > lib.awk
+$ printf '@include "lib.awk"\nBEGIN { print f() }\n' > m.awk
+$ listing -f m.awk | sed -n '1,8p'
+> Op_rule
+> Op_push_i "first"
+> Op_K_print
+> Op_rule
+> Op_func_call f
+> Op_K_print
+> Op_no_op
+> Op_atexit
+
+=== a file that includes itself is read once
+$ printf '@include "self.awk"\nBEGIN { print "ok" }\n' > self.awk; vorn -i self.awk 'BEGIN { }'
+> ok
+
+=== a function from an included file
+$ printf '@include "lib.awk"\nBEGIN { print f() }\n' > m.awk; printf 'function f() { return "lib" }\n' > lib.awk; vorn -f m.awk
+> lib
+
+=== without optimizing, a division by zero fails at run time
+$ vorn --no-optimize 'BEGIN { x = 1 / 0 }'
+2> vorn: cmd. line:1: fatal: division by zero attempted
+? 2

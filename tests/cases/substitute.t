@@ -48,3 +48,24 @@ vorn 'BEGIN { s = "banana"; n = gsub(/a/, "[&]", s); t = "aaa"; print n, s, sub(
 vorn 'BEGIN { s = "hello"; print gsub(/l/, "L", s) gsub(/z/, "Z", s), s }' => 20 heLLo
 vorn 'BEGIN { print gensub(/o/, "0", 2, "foo boo"), gensub(/x*/, "-", "g", "abc"), gensub(/b*/, "-", "g", "abc") }' => fo0 boo -a-b-c- -a-c-
 vorn 'BEGIN { print index("abcabc", "ca"), index(12345, 34), index("ab", "abc") }' => 3 3 0
+
+=== match into a scalar
+$ vorn 'BEGIN { x = 1; match("a", /a/, x) }'
+2> vorn: cmd. line:1: fatal: match: third argument is not an array
+? 2
+
+=== index lint on numbers
+$ vorn --lint 'BEGIN { print index(12, 2) }'
+> 2
+2> vorn: cmd. line:1: warning: index: received non-string first argument
+2> vorn: cmd. line:1: warning: index: received non-string second argument
+
+=== index of an array
+$ vorn 'BEGIN { a[1]; print index(a, "x") }'
+2> vorn: cmd. line:1: fatal: attempt to use array `a' in a scalar context
+? 2
+
+=== indirect split with one argument
+$ vorn 'BEGIN { f = "split"; @f("a") }'
+2> vorn: cmd. line:1: fatal: indirect call to split requires at least two arguments
+? 2

@@ -334,6 +334,34 @@ TEST_F(Arrays, StrGrowthTo127Chains)
 	}
 }
 
+TEST_F(Arrays, ChainMaxFromTheEnvironment)
+{
+	setenv("STR_CHAIN_MAX", "1", 1);
+	setenv("INT_CHAIN_MAX", "1", 1);
+	str_array_func.init(nullptr, nullptr);
+	int_array_func.init(nullptr, nullptr);
+	NODE *s = new_named_array("s");
+	NODE *i = new_named_array("i");
+	for (int k = 1; k <= 25; k++) {
+		put(s, str(("k" + std::to_string(k)).c_str()));
+		put(i, num(-k));
+	}
+	EXPECT_EQ(s->array_size, 13u);
+	EXPECT_EQ(i->array_size, 13u);
+	put(s, str("k26"));
+	put(i, num(-26));
+	EXPECT_EQ(s->array_size, 127u);
+	EXPECT_EQ(i->array_size, 127u);
+	assoc_clear(s);
+	assoc_clear(i);
+	setenv("STR_CHAIN_MAX", "2", 1);
+	setenv("INT_CHAIN_MAX", "2", 1);
+	str_array_func.init(nullptr, nullptr);
+	int_array_func.init(nullptr, nullptr);
+	unsetenv("STR_CHAIN_MAX");
+	unsetenv("INT_CHAIN_MAX");
+}
+
 TEST_F(Arrays, StrSubscriptsKeepTheirText)
 {
 	NODE *a = new_named_array("a");

@@ -2,6 +2,7 @@
 // the interpreter stack.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "interp/format.h"
 #include "interp/eval.h"
 #include "interp/interpret.h"
+#include "io/io.h"
 #include "driver/main.h"
 #include "values/node.h"
 #include "values/msg.h"
@@ -442,6 +444,61 @@ TEST_F(Format, WriteFailureOnStandardOutputIsFatal)
 			write_or_fail("print", nullptr, false, "x", 1, stdout);
 		},
 		::testing::ExitedWithCode(2), "fatal: print to \"standard output\" failed \\(No space left on device\\)");
+}
+
+// A redirection whose operations only count what they were asked to do.
+int flushes;
+size_t fail_write(const void *, size_t, size_t, FILE *, void *)
+{
+	errno = ENOSPC;
+	return 0;
+}
+size_t good_write(const void *, size_t size, size_t count, FILE *, void *) { return size * count; }
+int count_flush(FILE *, void *)
+{
+	flushes++;
+	return 0;
+}
+int no_error(FILE *, void *) { return 0; }
+
+redirection fake_redirection(uint32_t flags, size_t (*wr)(const void *, size_t, size_t, FILE *, void *))
+{
+	redirection r;
+	memset(static_cast<void *>(&r), 0, sizeof r);
+	r.flags = flags;
+	r.name = const_cast<char *>("out");
+	r.output.name = r.name;
+	r.output.fp = stderr;
+	r.output.write = wr;
+	r.output.flush = count_flush;
+	r.output.error = no_error;
+	return r;
+}
+
+TEST_F(Format, WritesFlushOnlyWhereAsked)
+{
+	flushes = 0;
+	redirection file = fake_redirection(RED_FILE | RED_WRITE, good_write);
+	write_or_fail("print", &file, true, "x", 1, file.output.fp);
+	EXPECT_EQ(flushes, 0);
+	redirection pipe = fake_redirection(RED_PIPE | RED_WRITE | RED_NOBUF, good_write);
+	write_or_fail("print", &pipe, false, "x", 1, pipe.output.fp);
+	EXPECT_EQ(flushes, 0);
+	write_or_fail("print", &pipe, true, "x", 1, pipe.output.fp);
+	EXPECT_EQ(flushes, 1);
+	redirection out = fake_redirection(RED_FILE | RED_WRITE, good_write);
+	out.output.fp = stdout;
+	output_is_tty = true;
+	write_or_fail("printf", &out, true, "x", 1, stdout);
+	output_is_tty = false;
+	EXPECT_EQ(flushes, 2);
+}
+
+TEST_F(Format, FailedWriteToARedirectionIsFatal)
+{
+	redirection r = fake_redirection(RED_FILE | RED_WRITE, fail_write);
+	EXPECT_EXIT(write_or_fail("printf", &r, false, "x", 1, r.output.fp), ::testing::ExitedWithCode(2),
+	            "fatal: printf to \"out\" failed \\(No space left on device\\)");
 }
 
 TEST_F(Format, BrokenPipeOnStandardOutputEndsBySignal)
