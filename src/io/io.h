@@ -64,6 +64,42 @@ bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);
 int flush_all_streams();
 
+// ---------------------------------------------------------------- redirections
+// (helper "output": the list of redirections, close, flushing, the end)
+
+int close_redirection_stream(redirection *rp, int how);
+int close_input_pipe(redirection *rp);
+// "RED_FILE|RED_WRITE" and the like, for the debugger and dumps.
+const char *redirect_flags_to_string(uint32_t flags);
+const char *input_flags_to_string(uint32_t flags);
+
+// The registration lists of the extension interface, in registration order.
+struct awk_input_public;
+struct input_parser_entry {
+	const char *name;
+	bool (*can_take_file)(const awk_input_public *iobuf);
+	bool (*take_control_of)(awk_input_public *iobuf);
+	input_parser_entry *next;
+};
+struct output_wrapper_entry {
+	const char *name;
+	bool (*can_take_file)(const output_record *outbuf);
+	bool (*take_control_of)(output_record *outbuf);
+	output_wrapper_entry *next;
+};
+struct two_way_processor_entry {
+	const char *name;
+	bool (*can_take_two_way)(const char *name);
+	bool (*take_control_of)(const char *name, awk_input_public *inbuf, output_record *outbuf);
+	two_way_processor_entry *next;
+};
+extern input_parser_entry *input_parser_list;
+extern output_wrapper_entry *output_wrapper_list;
+extern two_way_processor_entry *two_way_processor_list;
+void register_input_parser(input_parser_entry *ip);
+void register_output_wrapper(output_wrapper_entry *wrapper);
+void register_output_processor(two_way_processor_entry *processor);
+
 // Record counters kept by the record reader.
 extern int64_t NR;
 extern int64_t FNR;

@@ -19,7 +19,6 @@ WEAK void set_NR() {}
 WEAK void set_FNR() {}
 WEAK const char *current_field_split_name() { return "FS"; }
 WEAK void init_io_settings() {}
-WEAK int flush_all_streams() { return fflush(nullptr); }
 
 WEAK char *program_name_from_path(char *arg0)
 {
