@@ -1088,31 +1088,39 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 
 static INSTRUCTION *assignment_form(INSTRUCTION *var, OPCODE ctxt)
 {
-	INSTRUCTION *tp = var->lasti();
+	INSTRUCTION *last = var->lasti();
+	if (last->opcode == Op_field_assign) {
+		// getline $i++: the grammar lets a field post-increment through
+		yyerror("cannot assign a value to the result of a field post-increment expression");
+		return nullptr;
+	}
+	INSTRUCTION *tp = nullptr;
 	INSTRUCTION *a = nullptr;
-	switch (tp->opcode) {
+	switch (last->opcode) {
 	case Op_push:
+		tp = last;
 		tp->opcode = Op_push_lhs;
-		tp->do_reference() = 0;
 		if (tp->memory()->type == Node_var && tp->memory()->assign_hook != nullptr) {
 			a = instruction(Op_var_assign);
 			a->assign_var() = tp->memory()->assign_hook;
 		}
 		break;
 	case Op_field_spec:
+		tp = last;
 		tp->opcode = Op_field_spec_lhs;
-		tp->do_reference() = 0;
 		a = instruction(Op_field_assign);
 		tp->target_assign() = a;
 		break;
 	case Op_subscript:
+		tp = last;
 		tp->opcode = Op_subscript_lhs;
-		tp->do_reference() = 0;
 		a = instruction(Op_subscript_assign);
 		break;
 	default:
-		vorn_assert(tp == nullptr);
+		break;
 	}
+	vorn_assert(tp != NULL);
+	tp->do_reference() = 0;
 	if (a != nullptr)
 		a->assign_ctxt() = ctxt;
 	return a;

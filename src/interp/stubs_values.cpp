@@ -14,60 +14,6 @@
 
 #define WEAK __attribute__((weak))
 
-WEAK double double_to_integer(double d)
-{
-	return d >= 0 ? floor(d) : ceil(d);
-}
-
-WEAK double parse_nondecimal(const char *str, size_t len, char **end)
-{
-	if (len == 0 || str[0] != '0') {
-		std::string tmp(str, len);
-		char *e;
-		double d = strtod(tmp.c_str(), &e);
-		if (end != nullptr)
-			*end = const_cast<char *>(str) + (e - tmp.c_str());
-		return d;
-	}
-	const char *p = str + 1;
-	const char *stop = str + len;
-	double v = 0;
-	if (len >= 2 && (str[1] == 'x' || str[1] == 'X')) {
-		if (len == 2) {
-			if (end != nullptr)
-				*end = const_cast<char *>(str);
-			return 0;
-		}
-		for (p = str + 2; p < stop; p++) {
-			int c = *p, h;
-			if (c >= '0' && c <= '9')
-				h = c - '0';
-			else if (c >= 'a' && c <= 'f')
-				h = c - 'a' + 10;
-			else if (c >= 'A' && c <= 'F')
-				h = c - 'A' + 10;
-			else
-				break;
-			v = v * 16 + h;
-		}
-	} else {
-		for (p = str; p < stop && *p >= '0' && *p <= '9'; p++) {
-			if (*p == '8' || *p == '9') {
-				std::string tmp(str, len);
-				char *e;
-				double d = strtod(tmp.c_str(), &e);
-				if (end != nullptr)
-					*end = const_cast<char *>(str) + (e - tmp.c_str());
-				return d;
-			}
-			v = v * 8 + (*p - '0');
-		}
-	}
-	if (end != nullptr)
-		*end = const_cast<char *>(p);
-	return v;
-}
-
 WEAK bool is_nonfinite(const NODE *n)
 {
 	return (n->flags & MPZN) == 0 && (n->flags & MPFN) == 0 && !std::isfinite(n->number);
