@@ -406,10 +406,10 @@ long get_a_record(char **out, input_buffer *iop, int *errcode, const field_width
 	}
 	if (at_eof(iop) && no_data_left(iop))
 		return -1;
-	if (read_can_timeout)
-		set_read_timeout(iop);
 
 	if (iop->public_.get_record != nullptr) {
+		if (read_can_timeout)
+			set_read_timeout(iop);
 		char *rt_start = nullptr;
 		size_t rt_len = 0;
 		int rc = iop->public_.get_record(out, &iop->public_, errcode, &rt_start, &rt_len, fw);
@@ -426,6 +426,9 @@ long get_a_record(char **out, input_buffer *iop, int *errcode, const field_width
 
 	const int fd = iop->public_.fd;
 	if (no_data_left(iop)) {
+		// the time-out is looked up for each read, not for each record
+		if (read_can_timeout)
+			set_read_timeout(iop);
 		ssize_t count = iop->public_.read_func(fd, iop->buf, iop->read_size);
 		iop->last_count = count;
 		if (count == 0) {
@@ -480,6 +483,8 @@ long get_a_record(char **out, input_buffer *iop, int *errcode, const field_width
 		if (amount > INT_MAX)
 			amount = INT_MAX;
 
+		if (read_can_timeout)
+			set_read_timeout(iop);
 		ssize_t count = iop->public_.read_func(fd, iop->data_end, amount);
 		iop->last_count = count;
 		if (count < 0) {

@@ -741,7 +741,7 @@ int flush_all_streams()
 static bool final_flush(FILE *fp, bool *got_EPIPE)
 {
 	errno = 0;
-	if (fflush(fp) == 0 && !ferror(fp))
+	if (fflush(fp) == 0)
 		return false;
 	int e = errno != 0 ? errno : EIO;
 	if (e == EPIPE)
