@@ -16,10 +16,6 @@
 #include "../interp/interpret.h"
 #include "../values/msg.h"
 
-// From the built-ins (builtin.h once they land): a wait status as close()
-// and system() report it.
-int normalize_exit_status(int status);
-
 namespace {
 
 // Newest first; the tail is the least recently opened.

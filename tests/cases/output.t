@@ -171,7 +171,8 @@ $ vorn 'BEGIN { PROCINFO["NONFATAL"] = 1; while (ERRNO == "") print "y" | "head 
 > 0
 
 === commands do not inherit the ignored broken-pipe signal
-$ vorn 'BEGIN { print "go" | "yes | head -1"; close("yes | head -1"); "yes | head -1" | getline l; print l }' 2>&1
+$ vorn 'BEGIN { print "go" | "yes | head -1"; close("yes | head -1"); "yes | head -1" | getline l; print l; system("yes | head -1") }' 2>&1
+> y
 > y
 > y
 
