@@ -41,3 +41,12 @@ echo 'a:b c' | vorn '{ f = "split"; n = @f($0, w); m = @f($0, v, ":"); print n, 
 echo 'xabbc' | vorn '{ f = "match"; n = @f($0, "b+"); @f($0, "(a)(b)", m); print n, RSTART, RLENGTH, m[2] }' => 3 2 2 b
 printf 'a.b.c\n' | vorn '{ n = gsub(".", "-"); print n, $0 }' => 5 -----
 printf 'foo bar\n' | vorn '{ $0 = gensub(/(o+)/, "<\\1>", "g"); print $1, NF }' => f<oo> 2
+
+=== match with its array, exactly as asked
+$ vorn 'BEGIN { print match("abbc", /b+/), RSTART, RLENGTH; print match("abbc", /z/), RSTART, RLENGTH; match("abbc", /(b)(c)/, m); print m[0], m[1], m[2], m[0, "start"], m[2, "length"]; m["old"] = 1; match("x", /y/, m); print length(m) }'
+> 2 2 2
+> 0 0 -1
+> bc b c 3 1
+> 0
+
+echo '12 x' | vorn '{ match($0, /([0-9]+) (x)/, m); print (m[1] < 9), typeof(m[1]), m[1, "start"], m[2, "start"] }' => 0 strnum 1 4
