@@ -16,10 +16,6 @@
 #include "../interp/interpret.h"
 #include "../values/msg.h"
 
-// From the built-ins (builtin.h once they land): a wait status as close()
-// and system() report it.
-int normalize_exit_status(int status);
-
 namespace {
 
 // Newest first; the tail is the least recently opened.
@@ -741,7 +737,7 @@ int flush_all_streams()
 static bool final_flush(FILE *fp, bool *got_EPIPE)
 {
 	errno = 0;
-	if (fflush(fp) == 0 && !ferror(fp))
+	if (fflush(fp) == 0)
 		return false;
 	int e = errno != 0 ? errno : EIO;
 	if (e == EPIPE)

@@ -73,7 +73,7 @@ $ vorn 'BEGIN { print "a" > "f"; close("f", "x") }'
 ? 2
 
 === BINMODE puts no b into a command's mode
-$ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; "echo y" | getline l; print l; print "z" > "f"; close("f"); getline l < "f"; print l }'
+$ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; close("cat"); "echo y" | getline l; print l; print "z" > "f"; close("f"); getline l < "f"; print l }'
 > x
 > y
 > z
@@ -155,7 +155,7 @@ $ bash -c 'vorn "BEGIN { while (1) print \"y\" }" | head -n 1; echo ${PIPESTATUS
 > 141
 
 === a broken pipe on standard output at the end, silently
-$ bash -c 'vorn "BEGIN { print \"y\" }" | (exec 0<&-; sleep 0.2); echo ${PIPESTATUS[0]}'
+$ bash -c 'vorn "BEGIN { \"sleep 0.3\" | getline; print \"y\" }" | true; echo ${PIPESTATUS[0]}'
 > 141
 
 === a broken output pipe is fatal
@@ -171,7 +171,8 @@ $ vorn 'BEGIN { PROCINFO["NONFATAL"] = 1; while (ERRNO == "") print "y" | "head 
 > 0
 
 === commands do not inherit the ignored broken-pipe signal
-$ vorn 'BEGIN { print "go" | "yes | head -1"; close("yes | head -1"); "yes | head -1" | getline l; print l }' 2>&1
+$ vorn 'BEGIN { print "go" | "yes | head -1"; close("yes | head -1"); "yes | head -1" | getline l; print l; system("yes | head -1") }' 2>&1
+> y
 > y
 > y
 
@@ -205,3 +206,14 @@ $ vorn --lint 'BEGIN { print "x" | "cat; exit 3"; r = close("cat; exit 3"); prin
 > x
 > 3
 2> vorn: cmd. line:1: warning: failure status (3) on pipe close of `cat; exit 3' (Success)
+
+=== NONFATAL: a failing fflush of standard output warns, sets ERRNO and goes on
+$ vorn 'BEGIN { PROCINFO["NONFATAL"] = 1; print "x"; r = fflush(); print r, ERRNO > "/dev/stderr" }' > /dev/full; echo $?
+> 0
+2> vorn: cmd. line:1: warning: error writing standard output (No space left on device)
+2> -1 No space left on device
+
+=== a failing fflush of standard output is fatal otherwise
+$ vorn 'BEGIN { print "x"; fflush() }' > /dev/full
+2> vorn: cmd. line:1: fatal: fflush: cannot flush standard output: No space left on device
+? 2
