@@ -56,6 +56,30 @@ static INSTRUCTION *with_comment_before(INSTRUCTION *comment, INSTRUCTION *stmts
 	return stmts != nullptr ? list_prepend(stmts, comment) : list_create(comment);
 }
 
+// The printer reads the comment after a keyword's header line from the
+// keyword record itself.
+static void attach_comment(INSTRUCTION *ip, INSTRUCTION *comment)
+{
+	if (ip != nullptr && do_pretty_print() && comment != nullptr && comment->opcode == Op_comment)
+		ip->comment = comment;
+}
+
+// The comments after the two semicolons of a for header.
+static void for_header_comments(INSTRUCTION *forp, INSTRUCTION *c1, INSTRUCTION *c2)
+{
+	if (forp == nullptr || !do_pretty_print())
+		return;
+	if (c1 != nullptr) {
+		forp->comment = c1;
+		c1->comment = c2;
+	} else if (c2 != nullptr) {
+		c2->comment_kind() = FOR_COMMENT;
+		if (c2->memory() != nullptr)
+			c2->memory()->comment_type = FOR_COMMENT;
+		forp->comment = c2;
+	}
+}
+
 static void after_rule()
 {
 	parsing_rule = RULE_MAIN;
@@ -268,13 +292,20 @@ statement
 	| left_brace statements right_brace { $$ = with_comment_after(with_comment_before($1, $2), $3); }
 	| if_statement { $$ = mk_counted($1); }
 	| KW_SWITCH '(' expression right_paren opt_newlines left_brace case_list opt_newlines right_brace
-	  { $$ = mk_counted(mk_switch(pretty_only($1), $3, $7)); }
+	  {
+		INSTRUCTION *sw = pretty_only($1);
+		attach_comment(sw, join_comments($5, $6));
+		$$ = mk_counted(mk_switch(sw, $3, $7));
+		if (sw != nullptr)
+			attach_comment(sw->switch_end(), join_comments($8, $9));
+	  }
 	| KW_WHILE '(' expression right_paren opt_newlines statement
 	  { $$ = mk_while(pretty_only($1), $3, $6); }
 	| KW_DO opt_newlines statement KW_WHILE '(' expression right_paren opt_newlines
 	  {
 		if (do_pretty_print() && $4 != nullptr)
 			bcfree($4);
+		attach_comment(pretty_only($1), $8);
 		$$ = mk_do(pretty_only($1), $3, $6);
 	  }
 	| KW_FOR '(' NAME KW_IN simple_variable right_paren opt_newlines statement
@@ -283,9 +314,15 @@ statement
 		$$ = mk_arrayfor(pretty_only($1), $3, $5, $8);
 	  }
 	| KW_FOR '(' opt_simple_body semicolon opt_newlines expression semicolon opt_newlines opt_simple_body right_paren opt_newlines statement
-	  { $$ = build_for_loop(pretty_only($1), $3, $6, $9, $12); }
+	  {
+		for_header_comments(pretty_only($1), $5, $8);
+		$$ = build_for_loop(pretty_only($1), $3, $6, $9, $12);
+	  }
 	| KW_FOR '(' opt_simple_body semicolon opt_newlines semicolon opt_newlines opt_simple_body right_paren opt_newlines statement
-	  { $$ = build_for_loop(pretty_only($1), $3, nullptr, $8, $11); }
+	  {
+		for_header_comments(pretty_only($1), $5, $7);
+		$$ = build_for_loop(pretty_only($1), $3, nullptr, $8, $11);
+	  }
 	| simple_statement { $$ = mk_counted($1); }
 	;
 
@@ -335,8 +372,8 @@ case_list
 	;
 
 case_clause
-	: KW_CASE case_value colon opt_newlines statements { $$ = mk_case($1, $2, $5); }
-	| KW_DEFAULT colon opt_newlines statements { $$ = mk_case($1, nullptr, $4); }
+	: KW_CASE case_value colon opt_newlines statements { attach_comment($1, $4); $$ = mk_case($1, $2, $5); }
+	| KW_DEFAULT colon opt_newlines statements { attach_comment($1, $3); $$ = mk_case($1, nullptr, $4); }
 	;
 
 case_value
@@ -380,9 +417,16 @@ redirect_start
 
 if_statement
 	: KW_IF '(' expression right_paren opt_newlines statement
-	  { $$ = build_condition($3, $1, $6, nullptr, nullptr); }
+	  {
+		attach_comment($1, $5);
+		$$ = build_condition($3, $1, $6, nullptr, nullptr);
+	  }
 	| KW_IF '(' expression right_paren opt_newlines statement KW_ELSE opt_newlines statement
-	  { $$ = build_condition($3, $1, $6, $7, $9); }
+	  {
+		attach_comment($1, $5);
+		attach_comment($7, $8);
+		$$ = build_condition($3, $1, $6, $7, $9);
+	  }
 	;
 
 newlines

@@ -229,14 +229,6 @@ void make_array_operand(INSTRUCTION *l)
 		l->lasti()->opcode = Op_sub_array;
 }
 
-static void array_argument(INSTRUCTION *arg)
-{
-	if (arg->nexti == arg->lasti() && arg->nexti->opcode == Op_push)
-		arg->nexti->opcode = Op_push_array;
-	else if (arg->lasti()->opcode == Op_subscript)
-		arg->lasti()->opcode = Op_sub_array;
-}
-
 // ---------------------------------------------------------------- regexps
 
 NODE *make_regnode(NODETYPE kind, NODE *exp)
@@ -1040,11 +1032,11 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 				yyerror("match: third argument is a vorn extension");
 				return nullptr;
 			}
-			array_argument(nth_expression(args, 3));
+			make_array_operand(nth_expression(args, 3));
 		}
 	} else if (strcmp(name, "split") == 0 || strcmp(name, "patsplit") == 0) {
 		bool is_split = name[0] == 's';
-		array_argument(nth_expression(args, 2));
+		make_array_operand(nth_expression(args, 2));
 		if (nexp == 2) {
 			INSTRUCTION *push = instruction(Op_push);
 			push->memory() = lookup_name(is_split ? "FS" : "FPAT");
@@ -1059,7 +1051,7 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 			make_dynamic_regexp(nth_expression(args, 3));
 		}
 		if (nexp == 4)
-			array_argument(nth_expression(args, 4));
+			make_array_operand(nth_expression(args, 4));
 	} else if (strcmp(name, "close") == 0) {
 		if (nexp == 2) {
 			static bool warned;
@@ -1073,9 +1065,9 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 			}
 		}
 	} else if (strcmp(name, "asort") == 0 || strcmp(name, "asorti") == 0) {
-		array_argument(nth_expression(args, 1));
+		make_array_operand(nth_expression(args, 1));
 		if (nexp >= 2)
-			array_argument(nth_expression(args, 2));
+			make_array_operand(nth_expression(args, 2));
 	} else if (strcmp(name, "index") == 0) {
 		INSTRUCTION *e = nth_expression(args, 2);
 		if (is_single_op(e, Op_match_rec) || is_single_op(e, Op_push_re))
@@ -1096,31 +1088,39 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 
 static INSTRUCTION *assignment_form(INSTRUCTION *var, OPCODE ctxt)
 {
-	INSTRUCTION *tp = var->lasti();
+	INSTRUCTION *last = var->lasti();
+	if (last->opcode == Op_field_assign) {
+		// getline $i++: the grammar lets a field post-increment through
+		yyerror("cannot assign a value to the result of a field post-increment expression");
+		return nullptr;
+	}
+	INSTRUCTION *tp = nullptr;
 	INSTRUCTION *a = nullptr;
-	switch (tp->opcode) {
+	switch (last->opcode) {
 	case Op_push:
+		tp = last;
 		tp->opcode = Op_push_lhs;
-		tp->do_reference() = 0;
 		if (tp->memory()->type == Node_var && tp->memory()->assign_hook != nullptr) {
 			a = instruction(Op_var_assign);
 			a->assign_var() = tp->memory()->assign_hook;
 		}
 		break;
 	case Op_field_spec:
+		tp = last;
 		tp->opcode = Op_field_spec_lhs;
-		tp->do_reference() = 0;
 		a = instruction(Op_field_assign);
 		tp->target_assign() = a;
 		break;
 	case Op_subscript:
+		tp = last;
 		tp->opcode = Op_subscript_lhs;
-		tp->do_reference() = 0;
 		a = instruction(Op_subscript_assign);
 		break;
 	default:
-		vorn_assert(tp == nullptr);
+		break;
 	}
+	vorn_assert(tp != NULL);
+	tp->do_reference() = 0;
 	if (a != nullptr)
 		a->assign_ctxt() = ctxt;
 	return a;

@@ -172,7 +172,8 @@ static bool is_print_of_record(INSTRUCTION *items)
 }
 
 // print/printf items [redirection]; `redir` is the redirection token
-// followed by the target's code.
+// followed by the target's code. The list is the target, the items, then
+// the statement.
 INSTRUCTION *mk_print(INSTRUCTION *ip, INSTRUCTION *items, INSTRUCTION *redir)
 {
 	long redirtype = redirect_none;
@@ -203,9 +204,10 @@ INSTRUCTION *mk_print(INSTRUCTION *ip, INSTRUCTION *items, INSTRUCTION *redir)
 		ip->opcode = Op_K_print_rec;
 		ip->expr_count() = 0;
 	} else {
+		// The handlers find the target below the expressions.
 		ip->expr_count() = count_expressions(&items, false);
 		if (items != nullptr)
-			l = l != nullptr ? list_merge(items, l) : items;
+			l = l != nullptr ? list_merge(l, items) : items;
 	}
 	ip->redir_type() = redirtype;
 	return l != nullptr ? list_append(l, ip) : list_create(ip);

@@ -59,4 +59,20 @@ double double_to_integer(double d);
 // receives the first unread character.
 double parse_nondecimal(const char *str, size_t len, char **end);
 
+// The 53 bits a double holds exactly, from the lowest set bit up (at most
+// the 11 lowest bits are let go first).
+uint64_t keep_exact_bits(uint64_t n);
+// Compares n bytes ignoring the case of ASCII letters.
+int casefold_memcmp(const char *a, const char *b, size_t n);
+// A wait status as awk shows it: the exit code, or 256 + the signal.
+int normalize_exit_status(int status);
+
+// The generator behind rand and srand (random.cpp). A state buffer's first
+// word records its type and position.
+void *rng_init_state(uint32_t seed, void *buffer, long size);
+void *rng_set_state(void *buffer);
+void rng_seed(uint32_t seed);
+uint32_t rng_step();
+uint32_t rng_next();
+
 #endif

@@ -35,9 +35,7 @@ WEAK int nextfile(input_buffer **curfile, bool skipping)
 WEAK void after_beginfile(input_buffer **) { MISSING("after_beginfile"); }
 WEAK bool read_next_record(input_buffer *, int *) { MISSING("read_next_record"); }
 WEAK NODE *getline_main_input(int, input_buffer *) { MISSING("getline_main_input"); }
-WEAK NODE *do_getline_redir(int, int) { MISSING("do_getline_redir"); }
 WEAK const char *input_buffer_name(const input_buffer *) { return "-"; }
-WEAK int close_all_io(bool *, bool *) { fflush(stdout); return 0; }
 
 // ---------------------------------------------------------------- driver, extensions
 WEAK void refresh_builtin_vars() { MISSING("refresh_builtin_vars"); }

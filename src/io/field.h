@@ -34,4 +34,24 @@ void set_FPAT();
 // "FS", "FIELDWIDTHS", "FPAT", or "API" while an input parser gives fields.
 const char *current_field_split_name();
 
+// ---------------------------------------------------------------- record side
+
+// Field layout handed over by an input parser, or the FIELDWIDTHS table:
+// nf entries of (skip, len); len UINT32_MAX takes the rest of the text.
+struct field_widths {
+	int use_chars;
+	size_t nf;
+	struct {
+		uint32_t skip;
+		uint32_t len;
+	} fields[1];
+};
+
+// Installs a new input record as $0 (the text is copied).
+void set_record(const char *buf, size_t len, const field_widths *fw);
+// Forgets the current fields before $0 changes.
+void purge_record();
+// 3 while an input parser gives fields, else 0 FS, 1 FIELDWIDTHS, 2 FPAT.
+int current_field_split_kind();
+
 #endif

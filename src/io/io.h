@@ -3,6 +3,9 @@
 #ifndef VORN_IO_H
 #define VORN_IO_H
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "../awk.h"
 
 // flags of a redirection
@@ -61,6 +64,42 @@ bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);
 int flush_all_streams();
 
+// ---------------------------------------------------------------- redirections
+// (helper "output": the list of redirections, close, flushing, the end)
+
+int close_redirection_stream(redirection *rp, int how);
+int close_input_pipe(redirection *rp);
+// "RED_FILE|RED_WRITE" and the like, for the debugger and dumps.
+const char *redirect_flags_to_string(uint32_t flags);
+const char *input_flags_to_string(uint32_t flags);
+
+// The registration lists of the extension interface, in registration order.
+struct awk_input_public;
+struct input_parser_entry {
+	const char *name;
+	bool (*can_take_file)(const awk_input_public *iobuf);
+	bool (*take_control_of)(awk_input_public *iobuf);
+	input_parser_entry *next;
+};
+struct output_wrapper_entry {
+	const char *name;
+	bool (*can_take_file)(const output_record *outbuf);
+	bool (*take_control_of)(output_record *outbuf);
+	output_wrapper_entry *next;
+};
+struct two_way_processor_entry {
+	const char *name;
+	bool (*can_take_two_way)(const char *name);
+	bool (*take_control_of)(const char *name, awk_input_public *inbuf, output_record *outbuf);
+	two_way_processor_entry *next;
+};
+extern input_parser_entry *input_parser_list;
+extern output_wrapper_entry *output_wrapper_list;
+extern two_way_processor_entry *two_way_processor_list;
+void register_input_parser(input_parser_entry *ip);
+void register_output_wrapper(output_wrapper_entry *wrapper);
+void register_output_processor(two_way_processor_entry *processor);
+
 // Record counters kept by the record reader.
 extern int64_t NR;
 extern int64_t FNR;
@@ -93,5 +132,70 @@ void set_NR();
 void set_FNR();
 // Start-up after the parse: read time-outs and the socket layer.
 void init_io_settings();
+
+// ---------------------------------------------------------------- input buffers
+// (helper "input": records, the main input, special files, program search)
+
+enum { INVALID_HANDLE = -1 };
+
+// flags of an input_buffer
+enum : uint32_t {
+	IOP_IS_TTY   = 0x1,
+	IOP_AT_EOF   = 0x2,
+	IOP_CLOSED   = 0x4,
+	IOP_AT_START = 0x8,
+};
+
+struct field_widths;
+
+// The part of an input source an input parser sees.
+struct awk_input_public {
+	const char *name;
+	int fd;
+	void *opaque;
+	int (*get_record)(char **out, awk_input_public *iobuf, int *errcode,
+			  char **rt_start, size_t *rt_len, const field_widths **fw);
+	ssize_t (*read_func)(int fd, void *buf, size_t n);
+	void (*close_func)(awk_input_public *iobuf);
+	struct stat file_status;
+};
+
+struct input_buffer {
+	awk_input_public public_;
+	char *buf;
+	char *record_start;     // where the next record begins
+	char *data_end;         // end of the valid data; null before the first read
+	char *buffer_end;
+	size_t read_size;
+	size_t buffer_size;
+	ssize_t last_count;
+	size_t scan_offset;
+	bool valid;
+	int error_code;
+	uint32_t flags;
+	int pending_error;      // a read error held back until the bytes before it went out
+};
+
+// True while RS is "" (paragraph mode).
+extern bool paragraph_mode;
+
+input_buffer *iop_alloc(int fd, const char *name, int errcode);
+input_buffer *iop_finish(input_buffer *iop);
+// Length of the next record (>= 0), -1 at the end or on error, -2 when a
+// retryable read failed and RETRY is set. *out is null for an empty record.
+long get_a_record(char **out, input_buffer *iop, int *errcode, const field_widths **fw);
+// 0, or 1 when closing the descriptor failed.
+int close_input_buffer(input_buffer *iop);
+// PROCINFO[key1], PROCINFO[key2] or PROCINFO[key1 SUBSEP key2], or null.
+NODE *in_PROCINFO(const char *pidx1, const char *pidx2, NODE **full_idx);
+
+// (output) Closes one output file for now when descriptors run out.
+bool close_one_file();
+
+// Special file names and open modes.
+int open_special_name(const char *name, const char *mode, bool real_open);
+int open_file_or_special(const char *name, const char *mode);
+int mode_to_open_flags(const char *mode);
+const char *binary_mode_string(const char *mode);
 
 #endif

@@ -245,11 +245,40 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 	rp->dfareg = nullptr;
 	rp->has_meta = holds_any(buf, len, ".*+(){}[]|?^$\\");
 	rp->maybe_long = holds_any(buf, len, "*+|?");
+	if (!rp->has_meta && !ignorecase) {
+		rp->fixed_text = static_cast<char *>(emalloc(len + 1, "make_regexp", "rp->fixed_text"));
+		memcpy(rp->fixed_text, buf, len + 1);
+		rp->fixed_len = len;
+	}
 	return rp;
+}
+
+// The leftmost occurrence of a fixed text is exactly what the engine
+// would find for it, at a fraction of the cost.
+static int search_fixed(compiled_regex *rp, const char *text, size_t start, size_t length, int flags)
+{
+	const void *p = memmem(text + start, length, rp->fixed_text, rp->fixed_len);
+	if (p == nullptr)
+		return -1;
+	regoff_t at = static_cast<regoff_t>(static_cast<const char *>(p) - text);
+	if ((flags & RE_NEED_START) != 0) {
+		if (rp->regs.start == nullptr) {
+			// the engine's own layout: one register more than it needs, unused ones -1
+			rp->regs.num_regs = 2;
+			rp->regs.start = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.start"));
+			rp->regs.end = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.end"));
+			rp->regs.start[1] = rp->regs.end[1] = -1;
+		}
+		rp->regs.start[0] = at;
+		rp->regs.end[0] = at + static_cast<regoff_t>(rp->fixed_len);
+	}
+	return at;
 }
 
 int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
 {
+	if (rp->fixed_text != nullptr)
+		return search_fixed(rp, text, start, length, flags);
 	if ((flags & RE_NO_BOL) != 0)
 		rp->pat.not_bol = 1;
 	int res = re_search(&rp->pat, text, static_cast<regoff_t>(start + length),
@@ -267,7 +296,54 @@ void regex_free(compiled_regex *rp)
 	regfree(&rp->pat);
 	free(rp->regs.start);
 	free(rp->regs.end);
+	free(rp->fixed_text);
 	free(rp);
+}
+
+// Compiled forms that dynamic regexps gave up when their text changed, so
+// that a text coming back is not compiled again. Each form is owned either
+// by one regexp node or by this table.
+struct retired_regex {
+	char *text;
+	size_t len;
+	compiled_regex *rp;
+	bool icase;
+};
+
+enum { RETIRED_MAX = 32 };
+static retired_regex retired[RETIRED_MAX];
+static unsigned retired_next;
+
+static void retire(compiled_regex *rp, const NODE *text, bool icase)
+{
+	if (rp == nullptr)
+		return;
+	retired_regex &r = retired[retired_next];
+	retired_next = (retired_next + 1) % RETIRED_MAX;
+	if (r.rp != nullptr) {
+		regex_free(r.rp);
+		free(r.text);
+	}
+	r.text = static_cast<char *>(emalloc(text->stlen + 1, "retire", "r.text"));
+	memcpy(r.text, text->stptr, text->stlen);
+	r.len = text->stlen;
+	r.rp = rp;
+	r.icase = icase;
+}
+
+static compiled_regex *compile_dynamic(NODE *t, int ic)
+{
+	const NODE *rt = t->re_text;
+	for (retired_regex &r : retired) {
+		if (r.rp != nullptr && r.icase == (ic != 0) && r.len == rt->stlen
+		    && memcmp(r.text, rt->stptr, r.len) == 0) {
+			compiled_regex *rp = r.rp;
+			free(r.text);
+			r = retired_regex();
+			return rp;
+		}
+	}
+	return make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 }
 
 compiled_regex *re_update(NODE *t)
@@ -283,8 +359,8 @@ compiled_regex *re_update(NODE *t)
 		return t->re_reg[ic];
 	}
 
-	// Dynamic: the cache holds while the text is the same bytes. Each case
-	// variant is compiled on first use only.
+	// Dynamic: the compiled forms hold while the text is the same bytes.
+	// Each case variant is compiled on first use only.
 	NODE *t1 = force_string(t->re_exp);
 	const bool fresh = t1 != t->re_exp; // a new text for a non-finite number
 	NODE *rt = t->re_text;
@@ -292,19 +368,20 @@ compiled_regex *re_update(NODE *t)
 		if (fresh)
 			DEREF(t1);
 		if (t->re_reg[ic] == nullptr)
-			t->re_reg[ic] = make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
+			t->re_reg[ic] = compile_dynamic(t, ic);
 		return t->re_reg[ic];
 	}
 
-	unref(t->re_text);
+	if (rt != nullptr) {
+		retire(t->re_reg[0], rt, false);
+		retire(t->re_reg[1], rt, true);
+		DEREF(rt);
+	}
 	t->re_text = fresh ? t1 : dupnode(t1);
-	regex_free(t->re_reg[0]);
-	regex_free(t->re_reg[1]);
 	t->re_reg[0] = t->re_reg[1] = nullptr;
 	if (t->re_cnt > 0 && ++t->re_cnt > 10)
 		t->re_cnt = 0;
-	rt = t->re_text;
-	t->re_reg[ic] = make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
+	t->re_reg[ic] = compile_dynamic(t, ic);
 	return t->re_reg[ic];
 }
 

@@ -26,6 +26,10 @@ struct compiled_regex {
 	struct dfa *dfareg;
 	bool has_meta;   // holds one of .*+(){}[]|?^$\ (or a NUL)
 	bool maybe_long; // holds one of *+|? (or a NUL)
+	// A pattern without metacharacters in exact case is searched as plain
+	// bytes; its processed text, else null.
+	char *fixed_text;
+	size_t fixed_len;
 };
 
 // Register accessors after a search with RE_NEED_START.

@@ -2,6 +2,8 @@
 # messages, delete, sorted traversal, asort and asorti.
 
 # ---- unsorted orders: the str kind and its hashes
+vorn 'BEGIN { n = split("a b c d e f g h", t); for (i = 1; i <= n; i++) a[t[i]] = i; for (k in a) printf "%s ", k; print "" }' => h a b c d e f g 
+AWK_HASH=qmx vorn 'BEGIN { n = split("a b c d e f g h", t); for (i = 1; i <= n; i++) a[t[i]] = i; for (k in a) printf "%s ", k; print "" }' => f b e h c g a d 
 vorn -v N=38 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k33 k24 k15 k1 
 vorn -v N=39 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k20 k21 k22 k23 
 
@@ -12,6 +14,7 @@ vorn 'BEGIN { a[1]; a[1000000]; a[2000000]; a[4000000]; for (k in a) printf "%s 
 vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 500000 100000 200000 300000 400000 
 NHAT=20 vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 100000 200000 300000 400000 500000 
 vorn 'BEGIN { a[1] = 1; delete a[1]; a["x"]; a[5]; for (k in a) printf "%s ", k; print "" }' => 5 x 
+echo 4294967297 | vorn '{ a[$1] = "x"; a[1] = "y"; print a[$1] }' => x
 
 === int kind after a delete
 $ vorn 'BEGIN { a[-1]; a[0]; a[7]; a[15]; for (k in a) printf "%s ", k; print ""; delete a[0]; for (k in a) printf "%s ", k; print "" }'
@@ -55,7 +58,7 @@ $ vorn 'BEGIN { a["x"]["y"] = 1; a["x"]["z"] = 2; delete a["x"]["y"]; for (k in 
 
 # ---- sorted traversal
 === index orders
-$ vorn 'BEGIN { a[10]; a[9]; a["x"]; a[-5]; o[1] = "@unsorted"; o[2] = "@ind_num_asc"; o[3] = "@ind_num_desc"; o[4] = "@ind_str_asc"; o[5] = "@ind_str_desc"; for (i = 1; i <= 5; i++) { PROCINFO["sorted_in"] = o[i]; s = ""; for (k in a) s = s k " "; print o[i] ": " s } }'
+$ vorn 'BEGIN { a[10]; a[9]; a["x"]; a[-5]; n = split("@unsorted @ind_num_asc @ind_num_desc @ind_str_asc @ind_str_desc", o); for (i = 1; i <= n; i++) { PROCINFO["sorted_in"] = o[i]; s = ""; for (k in a) s = s k " "; print o[i] ": " s } }'
 > @unsorted: x -5 9 10 
 > @ind_num_asc: -5 x 9 10 
 > @ind_num_desc: 10 9 x -5 
@@ -72,6 +75,7 @@ $ vorn 'BEGIN { a["p"] = 5; a["q"] = "abc"; a["r"]["s"] = 1; a["t"]; PROCINFO["s
 > t p q r 
 > r q p t 
 
+vorn 'BEGIN { split("1.0 01 1", v); PROCINFO["sorted_in"] = "@val_num_asc"; for (k in v) printf "%s ", v[k]; print "" }' => 01 1 1.0 
 vorn 'BEGIN { IGNORECASE = 1; a["B"]; a["a"]; a["A"]; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) printf "%s ", k; print "" }' => A a B 
 vorn 'function rev(i1, v1, i2, v2) { return v2 - v1 } BEGIN { a[1] = 3; a[2] = 10; a[3] = 7; PROCINFO["sorted_in"] = "rev"; for (k in a) printf "%s:%s ", k, a[k]; print "" }' => 2:10 3:7 1:3 
 

@@ -253,3 +253,20 @@ $ vorn 'BEGIN { print 1; exit } END { print "end" }; END { exit; print "no" }'
 $ vorn 'BEGIN { exit 3 } END { print "end" }'
 > end
 ? 3
+
+=== print with a redirection: the target first, below the items
+$ listing 'BEGIN { print "a", "b" > "out"; printf "%s", "c" | "cat" }' | sed -n '2,9p'
+> Op_push_i "out"
+> Op_push_i "a"
+> Op_push_i "b"
+> Op_K_print
+> Op_push_i "cat"
+> Op_push_i "%s"
+> Op_push_i "c"
+> Op_K_printf
+
+# Counts above 1 size the argument array (also through an indirect call).
+vorn 'BEGIN { a[1,2,3] = 1; for (k in a) { split(k, p, SUBSEP); print p[1], p[2], p[3] } }' => 1 2 3
+vorn 'BEGIN { a[1,2,3,4,5,6,7,8] = 1; delete a[1,2,3,4,5,6,7,8]; for (k in a) n++; print n + 0, ((1,2) in a) }' => 0 0
+vorn 'BEGIN { f = "sprintf"; print @f("%s%s%s%s%s%s", "a", "b", "c", "d", "e", "f") }' => abcdef
+vorn 'BEGIN { s = "a" x "b" x "c" x "d" x "e" x "f"; print s }' => abcdef

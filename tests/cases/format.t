@@ -104,3 +104,56 @@ $ vorn 'BEGIN { for (i = 1; i <= 3; i++) { printf("%d:%s ", i, i * 1.5); print(i
 > 1:1.5 1 0.333333
 > 2:3 2 0.666667
 > 3:4.5 3 1
+=== %c of input text that looks numeric, and of a string made from it
+$ printf '65\n' | vorn '{ printf "%c|%c\n", $1, $1 "" }'
+> A|6
+
+=== print without expressions prints $0
+$ printf 'a b\n' | vorn '{ print; $1 = "x"; print; OFS = ":"; $2 = "y"; print }'
+> a b
+> x b
+> x:y
+
+=== printf without arguments in traditional mode still creates the file
+$ vorn --traditional 'BEGIN { printf > "out" }'; ls out
+> out
+
+=== a failed write to standard output at the end
+$ vorn 'BEGIN { print "x" }' > /dev/full; echo $?; vorn 'BEGIN { print "x"; exit 0 }' > /dev/full; echo $?
+> 1
+> 0
+2> vorn: warning: error writing standard output (No space left on device)
+2> vorn: warning: error writing standard output (No space left on device)
+
+=== a non-fatal target that cannot be opened sets ERRNO
+$ vorn 'BEGIN { PROCINFO["NONFATAL"] = 1; print "x" > "/no/such/dir/f"; print "ERRNO=" ERRNO; printf "y" > "/no/such/dir/f"; print "again " ERRNO }'
+> ERRNO=No such file or directory
+> again No such file or directory
+
+=== fflush of a file whose flush fails
+$ vorn 'BEGIN { print "x" > "/dev/full"; r = fflush("/dev/full"); print "not reached" }'
+2> vorn: cmd. line:1: fatal: fflush: cannot flush file `/dev/full': No space left on device
+? 2
+
+=== fflush of a non-fatal file whose flush fails
+$ vorn 'BEGIN { PROCINFO["/dev/full", "NONFATAL"] = 1; print "x" > "/dev/full"; print fflush("/dev/full"), ERRNO }'
+> -1 No space left on device
+
+=== fflush of a file open for reading, and of a closed pipe
+$ echo l > f; vorn 'BEGIN { getline x < "f"; print fflush("f"); print "b\na" | "sort"; close("sort"); print fflush("sort") }'
+> -1
+> a
+> b
+> -1
+2> vorn: cmd. line:1: warning: fflush: cannot flush: file `f' opened for reading, not writing
+2> vorn: cmd. line:1: warning: fflush: `sort' is not an open file, pipe or co-process
+
+=== printf and print to files
+$ vorn 'BEGIN { printf "%s|%d\n", "a", 1 > "out"; print "z" >> "out"; close("out"); while ((getline l < "out") > 0) print "got " l }'
+> got a|1
+> got z
+
+=== print to standard error by name
+$ vorn 'BEGIN { printf "%s-%s\n", "e", 1 > "/dev/stderr"; print "o" }'
+> o
+2> e-1

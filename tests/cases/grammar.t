@@ -285,3 +285,9 @@ $ printf '@include "lib.awk"\nBEGIN { print f() }\n' > m.awk; printf 'function f
 $ vorn --no-optimize 'BEGIN { x = 1 / 0 }'
 2> vorn: cmd. line:1: fatal: division by zero attempted
 ? 2
+
+=== getline into a field post-increment is refused, not a crash
+$ vorn 'BEGIN { getline $x++ }'
+2> vorn: cmd. line:1: BEGIN { getline $x++ }
+2> vorn: cmd. line:1:                      ^ cannot assign a value to the result of a field post-increment expression
+? 1

@@ -340,3 +340,58 @@ TEST_F(RegexSearch, NotTerminatedPatternText)
 	unref(p);
 	unref(t);
 }
+
+TEST_F(RegexSearch, FixedTextAgreesWithEngine)
+{
+	use_mode(0);
+	const char *texts[] = { "", "a", "ab", "xxab", "abab", "aab", "ba", "xa\nb ab" };
+	const char *pats[] = { "", "a", "ab", "b", "a\nb" };
+	for (const char *pat : pats) {
+		NODE *p = str(pat);
+		NODE *q = str(std::string("(") + pat + ")");
+		compiled_regex *fixed = make_regexp(p->stptr, p->stlen, false, true, false);
+		compiled_regex *engine = make_regexp(q->stptr, q->stlen, false, true, false);
+		ASSERT_NE(fixed->fixed_text, nullptr);
+		ASSERT_EQ(engine->fixed_text, nullptr);
+		for (const char *txt : texts) {
+			NODE *t = str(txt);
+			for (size_t start = 0; start <= t->stlen; start++) {
+				size_t len = t->stlen - start;
+				int a = regex_search(fixed, t->stptr, start, len, RE_NEED_START);
+				int b = regex_search(engine, t->stptr, start, len, RE_NEED_START);
+				ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start;
+				if (a >= 0) {
+					EXPECT_EQ(subpat_start(fixed, 0), subpat_start(engine, 0));
+					EXPECT_EQ(subpat_end(fixed, 0), subpat_end(engine, 0));
+				}
+			}
+			unref(t);
+		}
+		regex_free(fixed);
+		regex_free(engine);
+		unref(p);
+		unref(q);
+	}
+}
+
+TEST_F(RegexDynamic, TextComingBackIsNotCompiledAgain)
+{
+	use_mode(0);
+	NODE *re = make_regnode(Node_dynregex, nullptr);
+	re->re_exp = str("^a");
+	compiled_regex *a = re_update(re);
+	unref(re->re_exp);
+	re->re_exp = str("^b");
+	compiled_regex *b = re_update(re);
+	unref(re->re_exp);
+	re->re_exp = str("^a");
+	EXPECT_EQ(re_update(re), a);
+	EXPECT_EQ(re->re_cnt, 4);
+	NODE *t = str("ab");
+	EXPECT_EQ(regex_search(a, t->stptr, 0, t->stlen, RE_NEED_START), 0);
+	unref(re->re_exp);
+	re->re_exp = str("^b");
+	EXPECT_EQ(re_update(re), b);
+	EXPECT_EQ(regex_search(b, t->stptr, 0, t->stlen, RE_NEED_START), -1);
+	unref(t);
+}

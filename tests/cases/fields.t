@@ -1,0 +1,181 @@
+# Records and fields: lazy splitting, NF, rebuilding $0, the splitters
+# chosen by FS, FIELDWIDTHS and FPAT, PROCINFO["FS"], split and patsplit.
+
+# ---- $0, fields and NF
+
+=== vorn 'BEGIN { $0 = "a b"; $5 = "x"; print; print NF; $0 = "a b c"; x = $7; print NF }'
+$ vorn 'BEGIN { $0 = "a b"; $5 = "x"; print; print NF; $0 = "a b c"; x = $7; print NF }'
+> a b   x
+> 5
+> 3
+
+=== vorn 'BEGIN { $0 = "a b c d"; NF = 2; print; NF = 0; print "[" $0 "]"; $0 = "x y"; print NF, $2 }'
+$ vorn 'BEGIN { $0 = "a b c d"; NF = 2; print; NF = 0; print "[" $0 "]"; $0 = "x y"; print NF, $2 }'
+> a b
+> []
+> 2 y
+
+vorn 'BEGIN { CONVFMT = "%.2f"; $0 = "a b c"; $3 = 1.5; print }' => a b 1.50
+
+=== vorn 'BEGIN { OFS = "-"; $0 = "a b c"; $1 = $1; print; NF = 5; print }'
+$ vorn 'BEGIN { OFS = "-"; $0 = "a b c"; $1 = $1; print; NF = 5; print }'
+> a-b-c
+> a-b-c--
+
+=== vorn 'BEGIN { $0 = "a b c"; $2 = ""; print; print NF }'
+$ vorn 'BEGIN { $0 = "a b c"; $2 = ""; print; print NF }'
+> a  c
+> 3
+
+vorn 'BEGIN { $0 = "a b c"; NF++; $NF = "d"; print }' => a b c d
+
+=== vorn 'BEGIN { $0 = "x"; $3 = "z"; print NF; print $0 }'
+$ vorn 'BEGIN { $0 = "x"; $3 = "z"; print NF; print $0 }'
+> 3
+> x  z
+
+=== printf 'a b c\n' | vorn '{ print $2; print NF }'
+$ printf 'a b c\n' | vorn '{ print $2; print NF }'
+> b
+> 3
+
+printf '1 2\n3 4\n' | vorn '{ v = $1 } END { print v, $2 }' => 3 4
+printf 'a b\nc d\n' | vorn 'NR == 1 { s = $2 } END { print s }' => b
+printf '10 9\n' | vorn '{ print ($1 > $2) }' => 1
+vorn 'BEGIN { $0 = "a b"; $1 = "q"; x = $0; $0 = "m n o"; print x, NF }' => q b 3
+
+=== NF set to a negative value
+$ vorn 'BEGIN { $0 = "a b c"; NF = -1 }'
+2> vorn: cmd. line:1: fatal: NF set to negative value
+? 2
+
+=== a record of exactly 512 bytes and longer ones
+$ vorn 'BEGIN { for (i = 0; i < 512; i++) printf "x"; print ""; for (i = 0; i < 3000; i++) printf "y "; print "" }' | vorn '{ n = split($0, c, ""); print n, NF }'
+> 512 1
+> 6000 3000
+
+=== changing FS inside a rule keeps the current record's split
+$ printf 'a:b c\nd:e f\n' | vorn '{ FS = ":"; print $1 }'
+> a:b
+> d
+
+=== lint: fields in END once
+$ echo x | vorn --lint 'END { print $1; print $1 }'
+> x
+> x
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: accessing fields from an END rule may not be portable
+
+# ---- FS
+
+=== vorn 'BEGIN { $0 = "  a  b  "; print NF; FS = "[ ]"; $0 = "  a  b  "; printf "%d:", NF; for (i = 1; i <= NF; i++) printf "<%s>", $i; print "" }'
+$ vorn 'BEGIN { $0 = "  a  b  "; print NF; FS = "[ ]"; $0 = "  a  b  "; printf "%d:", NF; for (i = 1; i <= NF; i++) printf "<%s>", $i; print "" }'
+> 2
+> 7:<><><a><><b><><>
+
+=== vorn 'BEGIN { FS = ":"; $0 = "a:b:"; print NF; $0 = ":"; print NF }'
+$ vorn 'BEGIN { FS = ":"; $0 = "a:b:"; print NF; $0 = ":"; print NF }'
+> 3
+> 2
+
+=== vorn 'BEGIN { IGNORECASE = 1; FS = "a"; $0 = "xAyaz"; print NF; FS = "a|q"; $0 = "xAyaz"; print NF }'
+$ vorn 'BEGIN { IGNORECASE = 1; FS = "a"; $0 = "xAyaz"; print NF; FS = "a|q"; $0 = "xAyaz"; print NF }'
+> 2
+> 3
+
+vorn 'BEGIN { FS = "\t"; $0 = "a b\tc"; print NF, $1 }' => 2 a b
+vorn 'BEGIN { FS = "|"; $0 = "a|b|c"; print NF, $3 }' => 3 c
+vorn 'BEGIN { FS = "\\"; $0 = "a\\b"; print NF, $2 }' => 2 b
+vorn 'BEGIN { FS = ""; $0 = "abc"; print NF, $2 }' => 3 b
+vorn --traditional 'BEGIN { FS = ""; $0 = "a bc"; print NF }' => 1
+vorn 'BEGIN { FS = "^x"; $0 = "xaxb"; print NF, $2 }' => 2 axb
+vorn 'BEGIN { FS = "x*"; $0 = "abc"; print NF, $1 }' => 1 abc
+vorn 'BEGIN { FS = ", *"; $0 = "a,  b,c"; print $2 "|" $3 }' => b|c
+vorn 'BEGIN { $0 = " \t a \n b "; print NF, $2 }' => 2 b
+printf 'a b\n' | vorn -F: '{ print $1 }' => a b
+printf 'a:b c\n' | vorn -F: '{ print $2 }' => b c
+printf 'a1b22c\n' | vorn -F'[0-9]+' '{ print $3, NF }' => c 3
+
+=== paragraph mode: newline separates fields as well as FS
+$ printf 'a:b\nc\n\nd\n' | vorn 'BEGIN { RS = ""; FS = ":" } { print NF "," $1 "," $3 }'
+> 3,a,c
+> 1,d,
+
+=== paragraph mode with FS newline and with the default FS
+$ printf 'a b\nc d\n\n  e\n' | vorn 'BEGIN { RS = "" } { printf "%d:%s;", NF, $1 } END { print ""; FS = "\n" } ' ; printf 'a b\nc d\n' | vorn 'BEGIN { RS = ""; FS = "\n" } { print NF, $2 }'
+> 4:a;1:e;
+> 2 c d
+
+# ---- FIELDWIDTHS
+
+=== vorn 'BEGIN { FIELDWIDTHS = "2 3:2 *"; $0 = "abcdefghij"; print $1, $2, $3, NF; FIELDWIDTHS = "2 2"; $0 = "abcdef"; print NF, $2 }'
+$ vorn 'BEGIN { FIELDWIDTHS = "2 3:2 *"; $0 = "abcdefghij"; print $1, $2, $3, NF; FIELDWIDTHS = "2 2"; $0 = "abcdef"; print NF, $2 }'
+> ab fg hij 3
+> 2 cd
+
+vorn 'BEGIN { FIELDWIDTHS = "3 3 3"; $0 = "abcd"; print NF, $2 }' => 2 d
+vorn 'BEGIN { FIELDWIDTHS = " 1\t2 "; $0 = "abc"; print $2 }' => bc
+vorn 'BEGIN { FIELDWIDTHS = "2:*"; $0 = "abcdef"; print $1 }' => cdef
+vorn --traditional 'BEGIN { FIELDWIDTHS = "1"; $0 = "a b"; print NF }' => 2
+
+=== FIELDWIDTHS errors
+$ vorn 'BEGIN { FIELDWIDTHS = "* 2" }'; echo $?; vorn 'BEGIN { FIELDWIDTHS = "0" }'; vorn 'BEGIN { FIELDWIDTHS = "1 -1" }'; vorn 'BEGIN { FIELDWIDTHS = "3:" }'; vorn 'BEGIN { FIELDWIDTHS = "2 x" }'
+> 2
+2> vorn: cmd. line:1: fatal: `*' must be the last designator in FIELDWIDTHS
+2> vorn: cmd. line:1: fatal: invalid FIELDWIDTHS value, for field 1, near `0'
+2> vorn: cmd. line:1: fatal: invalid FIELDWIDTHS value, for field 2, near `-1'
+2> vorn: cmd. line:1: fatal: invalid FIELDWIDTHS value, for field 1, near `'
+2> vorn: cmd. line:1: fatal: invalid FIELDWIDTHS value, for field 2, near `x'
+? 2
+
+# ---- FPAT
+vorn 'BEGIN { FPAT = "[^,]*"; $0 = "a,,b"; print NF ":" $1 "|" $2 "|" $3 }' => 3:a||b
+vorn 'BEGIN { FPAT = "[0-9]+"; $0 = "ab12cd345"; print NF, $1, $2 }' => 2 12 345
+vorn 'BEGIN { FPAT = "[0-9]+"; $0 = "abc"; print NF }' => 0
+vorn 'BEGIN { FPAT = "([^,]*)|(\"[^\"]*\")"; $0 = "a,\"b,c\",d"; print NF, $2 }' => 3 "b,c"
+vorn 'BEGIN { FPAT = "a"; IGNORECASE = 1; $0 = "xAyaz"; print NF }' => 2
+printf 'k=1 m=2\n' | vorn 'BEGIN { FPAT = "[a-z]=[0-9]" } { print $2 }' => m=2
+
+# ---- PROCINFO["FS"]
+
+=== vorn 'BEGIN { print PROCINFO["FS"]; FIELDWIDTHS = "1"; print PROCINFO["FS"]; FPAT = "x"; print PROCINFO["FS"]; FS = ","; print PROCINFO["FS"] }'
+$ vorn 'BEGIN { print PROCINFO["FS"]; FIELDWIDTHS = "1"; print PROCINFO["FS"]; FPAT = "x"; print PROCINFO["FS"]; FS = ","; print PROCINFO["FS"] }'
+> FS
+> FIELDWIDTHS
+> FPAT
+> FS
+
+# ---- split and patsplit
+
+=== vorn 'BEGIN { print split("a b", a, ""), a[2] == " "; print split(" a  b ", b, " "), split(" a  b ", c, / /); n = split("abc", d, "b", s); print n, d[1], d[2], s[1] }'
+$ vorn 'BEGIN { print split("a b", a, ""), a[2] == " "; print split(" a  b ", b, " "), split(" a  b ", c, / /); n = split("abc", d, "b", s); print n, d[1], d[2], s[1] }'
+> 3 1
+> 2 5
+> 2 a c b
+
+=== vorn 'BEGIN { n = patsplit("ab12cd", e, /[0-9]+/, t); print n, e[1], t[0], t[1]; a[1] = 1; print split("", a), (1 in a) }'
+$ vorn 'BEGIN { n = patsplit("ab12cd", e, /[0-9]+/, t); print n, e[1], t[0], t[1]; a[1] = 1; print split("", a), (1 in a) }'
+> 1 12 ab cd
+> 0 0
+
+vorn 'BEGIN { n = split(" a b ", a, " ", s); print n, "[" s[0] "]", "[" s[1] "]", "[" s[2] "]" }' => 2 [ ] [ ] [ ]
+vorn 'BEGIN { n = split("a1b22c", a, /[0-9]+/, s); print n, a[3], s[1], s[2] }' => 3 c 1 22
+vorn 'BEGIN { FS = ","; n = split("a,b c", a); print n, a[2] }' => 2 b c
+vorn 'BEGIN { n = split("a.b", a, "."); print n }' => 2
+vorn 'BEGIN { n = split("a.b", a, /./); print n }' => 4
+vorn 'BEGIN { n = split("abc", a, ""); print n, a[1], a[3] }' => 3 a c
+vorn 'BEGIN { n = patsplit("a1b2", a, "[0-9]", s); print n, s[0], s[1], "[" s[2] "]" }' => 2 a b []
+vorn 'BEGIN { RS = ""; FS = ":"; n = split("a:b\nc", a); print n }' => 2
+
+=== split and patsplit aliasing errors
+$ vorn 'BEGIN { split("a", x, "", x) }'; vorn 'BEGIN { x[1][1] = 1; split("a", x, "", x[1]) }'; vorn 'BEGIN { x[1][1] = 1; split("a", x[1], "", x) }'; vorn 'BEGIN { patsplit("a", x, "a", x) }'; vorn 'BEGIN { patsplit("a", x, "") }'
+2> vorn: cmd. line:1: fatal: split: cannot use the same array for second and fourth args
+2> vorn: cmd. line:1: fatal: split: cannot use a subarray of second arg for fourth arg
+2> vorn: cmd. line:1: fatal: split: cannot use a subarray of fourth arg for second arg
+2> vorn: cmd. line:1: fatal: patsplit: cannot use the same array for second and fourth args
+2> vorn: cmd. line:1: fatal: patsplit: third argument must be non-null
+? 2
+
+=== split: fourth argument outside the extensions
+$ vorn --posix 'BEGIN { split("a", x, "", y) }'; echo $?
+> 2
+2> vorn: cmd. line:1: fatal: split: fourth argument is a vorn extension
