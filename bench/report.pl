@@ -78,7 +78,8 @@ if ($mode eq 'floor') {
 }
 elsif ($mode eq 'header') {
     my $h = sprintf '%-14s', 'workload';
-    $h .= sprintf ' %16s', $_ for @awks;
+    my %short = ('original-awk' => 'o-awk');
+    $h .= sprintf ' %8s %7s', $short{$_} // $_, 'MB' for @awks;
     $h .= sprintf ' %10s', 'vorn/mawk' if $have_mawk;
     $h .= '  check';
     print "$h\n";
