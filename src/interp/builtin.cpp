@@ -683,10 +683,21 @@ NODE *do_mktime(int nargs)
 	}
 	NODE *t1 = pop_text("mktime: received non-string argument");
 
-	// read as longs: an int conversion that overflows is undefined
+	// the fields of "%ld %d %d %d %d %d %d", read with strtol so that an
+	// overflowing number stays defined (it fails the int checks below)
 	long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, dst = -1;
-	int count = sscanf(t1->stptr, "%ld %ld %ld %ld %ld %ld %ld",
-			   &year, &month, &day, &hour, &minute, &second, &dst);
+	long *fields[] = { &year, &month, &day, &hour, &minute, &second, &dst };
+	int count = 0;
+	const char *p = t1->stptr;
+	for (long *f : fields) {
+		char *stop;
+		long v = strtol(p, &stop, 10);
+		if (stop == p)
+			break;
+		*f = v;
+		p = stop;
+		count++;
+	}
 	if (do_lint() && (second < 0 || second > 60 || minute < 0 || minute > 59
 			  || hour < 0 || hour > 23 || day < 1 || day > 31
 			  || month < 1 || month > 12))

@@ -284,7 +284,15 @@ NODE *do_sub(int nargs, unsigned int flags)
 			DEREF(target);
 			return make_str_node(result, result_len, TEXT_ADOPTED);
 		}
+		const bool matched = result != nullptr;
 		free(result);
+		if (matched && (target->flags & STRING) == 0) {
+			// It matched, so the answer is a string; a copy keeps the
+			// value the caller passed (maybe a variable's) as it was.
+			NODE *copy = make_string(target->stptr, target->stlen);
+			DEREF(target);
+			return copy;
+		}
 		return target;
 	}
 	if (literal) {

@@ -394,26 +394,35 @@ bool rs_matched_fixed_text(const char *text, size_t length, const compiled_regex
 
 const char *regex_flags_to_string(unsigned long bits)
 {
-	static const char *const names[] = {
-		"RE_BACKSLASH_ESCAPE_IN_LISTS", "RE_BK_PLUS_QM", "RE_CHAR_CLASSES",
-		"RE_CONTEXT_INDEP_ANCHORS", "RE_CONTEXT_INDEP_OPS", "RE_CONTEXT_INVALID_OPS",
-		"RE_DOT_NEWLINE", "RE_DOT_NOT_NULL", "RE_HAT_LISTS_NOT_NEWLINE",
-		"RE_INTERVALS", "RE_LIMITED_OPS", "RE_NEWLINE_ALT", "RE_NO_BK_BRACES",
-		"RE_NO_BK_PARENS", "RE_NO_BK_REFS", "RE_NO_BK_VBAR", "RE_NO_EMPTY_RANGES",
-		"RE_UNMATCHED_RIGHT_PAREN_ORD", "RE_NO_POSIX_BACKTRACKING", "RE_NO_ZEP_OPS",
-		nullptr, "RE_INVALID_INTERVAL_ORD", "RE_ICASE", "RE_CARET_ANCHORS_HERE",
-		"RE_CONTEXT_INVALID_DUP", "RE_NO_SUB",
+	static const flagtab syntax_flags[] = {
+		{ 0x1, "RE_BACKSLASH_ESCAPE_IN_LISTS" },
+		{ 0x2, "RE_BK_PLUS_QM" },
+		{ 0x4, "RE_CHAR_CLASSES" },
+		{ 0x8, "RE_CONTEXT_INDEP_ANCHORS" },
+		{ 0x10, "RE_CONTEXT_INDEP_OPS" },
+		{ 0x20, "RE_CONTEXT_INVALID_OPS" },
+		{ 0x40, "RE_DOT_NEWLINE" },
+		{ 0x80, "RE_DOT_NOT_NULL" },
+		{ 0x100, "RE_HAT_LISTS_NOT_NEWLINE" },
+		{ 0x200, "RE_INTERVALS" },
+		{ 0x400, "RE_LIMITED_OPS" },
+		{ 0x800, "RE_NEWLINE_ALT" },
+		{ 0x1000, "RE_NO_BK_BRACES" },
+		{ 0x2000, "RE_NO_BK_PARENS" },
+		{ 0x4000, "RE_NO_BK_REFS" },
+		{ 0x8000, "RE_NO_BK_VBAR" },
+		{ 0x10000, "RE_NO_EMPTY_RANGES" },
+		{ 0x20000, "RE_UNMATCHED_RIGHT_PAREN_ORD" },
+		{ 0x40000, "RE_NO_POSIX_BACKTRACKING" },
+		{ RE_NO_ZEP_OPS, "RE_NO_ZEP_OPS" },
+		{ 0x200000, "RE_INVALID_INTERVAL_ORD" },
+		{ 0x400000, "RE_ICASE" },
+		{ 0x800000, "RE_CARET_ANCHORS_HERE" },
+		{ 0x1000000, "RE_CONTEXT_INVALID_DUP" },
+		{ 0x2000000, "RE_NO_SUB" },
+		{ 0, nullptr },
 	};
-	static char out[600];
 	if (bits == 0)
 		return "RE_SYNTAX_EMACS";
-	out[0] = '\0';
-	for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); i++) {
-		if (names[i] != nullptr && (bits & (1UL << i)) != 0) {
-			if (out[0] != '\0')
-				strcat(out, "|");
-			strcat(out, names[i]);
-		}
-	}
-	return out;
+	return genflags2str(static_cast<uint32_t>(bits), syntax_flags);
 }

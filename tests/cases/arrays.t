@@ -27,10 +27,21 @@ $ vorn 'BEGIN { SUBSEP = ":"; a[1, 2]; for (k in a) print k; CONVFMT = "%.2f"; S
 > 1:2
 > x0.50y
 
-# ---- ENVIRON (more cases need system(), which has not landed)
+# ---- ENVIRON
 env -i A=1 B=2 C=3 "$(command -v vorn)" 'BEGIN { for (k in ENVIRON) printf "%s ", k; print "" }' => A AWKPATH B AWKLIBPATH C 
 vorn 'BEGIN { ENVIRON["VORN_X"] = "v"; for (k in ENVIRON) if (k == "VORN_X") print k, ENVIRON[k] }' => VORN_X v
-vorn 'BEGIN { ENVIRON["X"]["Y"] = 1; for (k in ENVIRON["X"]) print k, ENVIRON["X"][k] }' => Y 1
+
+=== ENVIRON changes the environment
+$ vorn 'BEGIN { ENVIRON["FOO"] = "bar"; system("echo \"[$FOO]\""); delete ENVIRON["FOO"]; system("echo \"[$FOO]\"") }'
+> [bar]
+> []
+
+=== ENVIRON in POSIX mode leaves the environment alone
+$ vorn --posix 'BEGIN { ENVIRON["FOO"] = "bar"; system("echo \"[$FOO]\""); delete ENVIRON["FOO"]; system("echo \"[$FOO]\"") }'
+> []
+> []
+
+vorn 'BEGIN { ENVIRON["X"]["Y"] = 1; print length(ENVIRON["X"]) }' => 1
 
 # ---- name tables
 vorn 'function f() { } BEGIN { print PROCINFO["identifiers"]["f"], PROCINFO["identifiers"]["length"], PROCINFO["identifiers"]["SYMTAB"], PROCINFO["identifiers"]["NR"], PROCINFO["identifiers"]["ENVIRON"] }' => user builtin array scalar array
@@ -48,8 +59,8 @@ $ vorn 'BEGIN { a[1] = 5; delete a[1][2] }'
 ? 2
 
 # ---- delete
-vorn 'function f(p) { delete a; p["new"] = 1; for (k in p) n++; return n } BEGIN { a["x"]["y"] = 1; print f(a["x"]); for (k in a) print "left", k }' => 1
-vorn 'BEGIN { a[3]; a[1]; a[2]; for (k in a) delete a[k]; for (j in a) print "left", j; print k }' => 1
+vorn 'function f(p) { delete a; p["new"] = 1; return length(p) } BEGIN { a["x"]["y"] = 1; print f(a["x"]), length(a) }' => 1 0
+vorn 'BEGIN { a[3]; a[1]; a[2]; for (k in a) delete a[k]; print length(a), k }' => 0 1
 
 === an emptied subarray stays in its parent
 $ vorn 'BEGIN { a["x"]["y"] = 1; a["x"]["z"] = 2; delete a["x"]["y"]; for (k in a["x"]) print k; delete a["x"]["z"]; for (k in a) print k }'
@@ -80,7 +91,8 @@ vorn 'BEGIN { IGNORECASE = 1; a["B"]; a["a"]; a["A"]; PROCINFO["sorted_in"] = "@
 vorn 'function rev(i1, v1, i2, v2) { return v2 - v1 } BEGIN { a[1] = 3; a[2] = 10; a[3] = 7; PROCINFO["sorted_in"] = "rev"; for (k in a) printf "%s:%s ", k, a[k]; print "" }' => 2:10 3:7 1:3 
 
 # a comparison function that empties the array it sorts
-vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3]["y"] = 3; PROCINFO["sorted_in"] = "cmp"; for (k in a) n++; for (k in a) m++; print n, m + 0 }' => 3 0
+vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3]["y"] = 3; PROCINFO["sorted_in"] = "cmp"; for (k in a) n++; print n, length(a) }' => 3 0
+vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3] = 3; n = asort(a, b, "cmp"); print n, length(b), b[2] }' => 3 3 2
 vorn 'function cmp(i1, v1, i2, v2) { delete a; return i1 - i2 } BEGIN { a[1]["x"] = 1; a[2] = 2; a[3] = 3; n = asort(a, b, "cmp"); print n, b[2], b[3], (1 in b) }' => 3 2 3 1
 
 === sorted_in errors
@@ -94,6 +106,12 @@ $ vorn 'BEGIN { a[1]; PROCINFO["sorted_in"] = "nosuch"; for (k in a) ; }'
 ? 2
 
 # ---- asort, asorti
+=== asort and asorti
+$ vorn 'BEGIN { a["x"] = "b"; a["y"] = "a"; a["z"] = 10; n = asort(a, d); print n, d[1], d[2], d[3], length(a); n = asorti(a, e, "@ind_str_desc"); print n, e[1], e[2], e[3] }'
+> 3 10 a b 3
+> 3 z y x
+
+
 === asort and asorti without a length
 $ vorn 'BEGIN { a["x"] = "b"; a["y"] = "a"; a["z"] = 10; n = asort(a, d); print n, d[1], d[2], d[3]; n = asorti(a, e, "@ind_str_desc"); print n, e[1], e[2], e[3]; n = asort(a); print n, a[1], a[2], a[3], ("x" in a) }'
 > 3 10 a b

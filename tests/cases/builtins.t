@@ -156,6 +156,7 @@ $ vorn 'BEGIN { print strftime("%Y", 0, 1), mktime("2000 1 1 0 0 0", 1), mktime(
 > 1971-01-01 00:00:00
 
 vorn 'BEGIN { print mktime("1960 1 1 0 0 0", 1) }' => -315619200
+vorn 'BEGIN { print mktime("+2000 -1 1 0 0 0", 1), mktime("2000 1 1 0 0 99999999999", 1), mktime("99999999999999999999 1 1 0 0 0", 1), mktime("-2147481749 1 1 0 0 0", 1), mktime("-2147481748 1 1 0 0 0", 1) }' => 941414400 -1 -1 -1 -67768040609740800
 vorn 'BEGIN { print mktime("2100 3 1 12 30 15", 1), mktime("  1970 1 1 0 0 1 0"), mktime("1970 1 1 0 0 x"), mktime("1970 1 2 0 0 0 -1", "yes"), mktime(sprintf("%d 1 1 0 0 0", 2^31 + 1900)), mktime("2000 1 1 0 0 0 0 9", 1) }' => 4107587415 1 -1 86400 -1 946684800
 vorn 'BEGIN { print strftime("%d.%m.%Y %T", mktime("2024 2 29 23 59 60"), 1), strftime("%j", 0), strftime("%H", 3600 * 5 + 0.9, 0), strftime("%Y", -86400 * 366 * 100, 1) }' => 01.03.2024 00:00:00 001 05 1869
 vorn 'BEGIN { nan = -log(-1); print "[" strftime("%Y", nan) "][" strftime("%Y", 1e300) "][" strftime("%Y", -1e300) "]" }' 2>/dev/null => [][][]

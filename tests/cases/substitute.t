@@ -69,3 +69,4 @@ $ vorn 'BEGIN { a[1]; print index(a, "x") }'
 $ vorn 'BEGIN { f = "split"; @f("a") }'
 2> vorn: cmd. line:1: fatal: indirect call to split requires at least two arguments
 ? 2
+vorn 'BEGIN { x = 42; y = gensub(/4/, "z", 3, x); z = gensub(/9/, "z", 1, x); print y, typeof(y), typeof(x), z, typeof(z) }' => 42 string number 42 number

@@ -1,0 +1,3 @@
+# input: text
+# check: file
+{ print > out }

@@ -1,0 +1,3 @@
+# input: text
+{ print | "cat > /dev/null" }
+END { print NR }

@@ -1,0 +1,4 @@
+# input: text
+# group: regex
+/e[rn]$/ { n++ }
+END { print n }

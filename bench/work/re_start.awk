@@ -1,0 +1,4 @@
+# input: text
+# group: regex
+/^th/ { n++ }
+END { print n }

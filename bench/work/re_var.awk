@@ -1,0 +1,5 @@
+# input: text
+# group: regex
+BEGIN { re = "ko[lr]a" }
+$0 ~ re { n++ }
+END { print n }

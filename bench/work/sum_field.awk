@@ -1,0 +1,3 @@
+# input: num
+{ s += $7 }
+END { printf "%.3f\n", s }

@@ -1,0 +1,3 @@
+# input: text
+{ n += length }
+END { print n }

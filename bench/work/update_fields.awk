@@ -1,0 +1,2 @@
+# input: text
+{ $2 = $2 * 2; $4 = "x"; print }
