@@ -366,9 +366,13 @@ void rebuild_record()
 			memcpy(cops, r->stptr, r->stlen);
 			cops += r->stlen;
 		}
-		if (i != NF && OFSlen > 0) {
-			memcpy(cops, OFS, OFSlen);
-			cops += OFSlen;
+		if (i != NF) {
+			if (OFSlen == 1) {
+				*cops++ = OFS[0];
+			} else if (OFSlen > 0) {
+				memcpy(cops, OFS, OFSlen);
+				cops += OFSlen;
+			}
 		}
 	}
 	*cops = '\0';
@@ -473,9 +477,20 @@ static inline long start_count(long up_to)
 	return up_to == UNLIMITED ? 0 : fields_parsed;
 }
 
+// Space, tab and newline: one table load per byte in the blank splitter.
+static const struct blank_table {
+	bool is[256];
+	constexpr blank_table() : is()
+	{
+		is[static_cast<unsigned char>(' ')] = true;
+		is[static_cast<unsigned char>('\t')] = true;
+		is[static_cast<unsigned char>('\n')] = true;
+	}
+} blanks;
+
 static inline bool is_blank(char c)
 {
-	return c == ' ' || c == '\t' || c == '\n';
+	return blanks.is[static_cast<unsigned char>(c)];
 }
 
 static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled_regex *,
