@@ -255,3 +255,38 @@ $ vorn 'BEGIN { system("kill -SEGV " PROCINFO["pid"]) }' 2>err; echo $?; head -n
 > 134
 > vorn: cmd. line:1: fatal error: internal error
 2> vorn: cmd. line:1: fatal: floating point exception
+
+=== the copyright and version texts fail with status 1 on a bad standard output
+$ vorn -C >&-; echo $?; vorn --version > /dev/full; echo $?
+> 1
+> 1
+2> vorn: warning: error writing standard output (Bad file descriptor)
+2> vorn: warning: error writing standard output (No space left on device)
+
+=== in POSIX mode the option parser speaks for itself
+$ vorn -P -q 'BEGIN { }' 2>err; echo $?; head -n 2 err
+$ vorn -P -f 2>err; echo $?; head -n 3 err
+> 1
+> vorn: invalid option -- 'q'
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> vorn: option requires an argument -- 'f'
+> vorn: option requires an argument -- f
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== optional arguments only attach: a separate word stays a command-line word
+$ vorn -L fatal 'BEGIN { print 1 }'; echo $?
+> 2
+2> vorn: cmd. line:1: fatal: cannot open file `BEGIN { print 1 }' for reading (No such file or directory)
+
+=== pretty-printing and profiling together warn once, in either order
+$ vorn -o -p 'BEGIN { }'; vorn -p -o 'BEGIN { }'
+2> vorn: warning: `--profile' overrides `--pretty-print'
+2> vorn: warning: `--profile' overrides `--pretty-print'
+
+=== ENVIRON gets the search-path defaults; the environment of commands does not
+$ vorn 'BEGIN { print ENVIRON["AWKPATH"] "|" ENVIRON["AWKLIBPATH"]; system("echo \"[${AWKPATH-unset}]\"") }'
+$ AWKPATH=/x vorn 'BEGIN { print ENVIRON["AWKPATH"] }'
+> .;/dev/env/DJDIR/share/awk|/dev/env/DJDIR/lib/vorn
+> [unset]
+> /x
