@@ -223,3 +223,35 @@ $ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>
 === SYMTAB lists the variables in install order, then the program's
 $ vorn 'BEGIN { for (k in SYMTAB) printf "%s ", k; print "" }'
 > ARGV ROUNDMODE ORS OFS k LINT FNR ERRNO NR IGNORECASE TEXTDOMAIN NF ARGIND ARGC PROCINFO FIELDWIDTHS CONVFMT SUBSEP PREC ENVIRON RS FPAT RT RLENGTH OFMT FS RSTART FILENAME BINMODE 
+
+=== -v values have their escapes processed
+$ vorn -v 'x=a\tb' 'BEGIN { print x }' | tr '\t' T
+> aTb
+
+=== an ARGV assignment runs when its word is reached, unless -E ended the options
+$ printf 'BEGIN { print ARGV[1] } END { print NR, x + 0 }\n' > p.awk; echo data > x=1
+$ vorn -f p.awk x=1 </dev/null; vorn -E p.awk x=1
+> x=1
+> 0 1
+> x=1
+> 1 0
+
+=== PROCINFO at start-up
+$ vorn 'BEGIN { print PROCINFO["version"], PROCINFO["FS"], PROCINFO["prec_min"], PROCINFO["prec_max"], PROCINFO["strftime"], PROCINFO["platform"] }'
+$ vorn -v x=1 'BEGIN { print length(PROCINFO["argv"]), PROCINFO["argv"][1], PROCINFO["argv"][2], ARGC }' a
+$ vorn -c 'BEGIN { print ("version" in PROCINFO) }'
+> 5.0.0 FS 1 2147483391 %a %b %e %H:%M:%S %Z %Y djgpp
+> 5 -v x=1 2
+> 0
+
+=== PROCINFO["pid"] is the process's own id
+$ vorn 'BEGIN { print PROCINFO["pid"] > "pid" }' & p=$!; wait; [ "$(cat pid)" = "$p" ] && echo same
+> same
+
+=== fatal signals: a floating point exception and a segmentation fault
+$ vorn 'BEGIN { system("kill -FPE " PROCINFO["pid"]) }'; echo $?
+$ vorn 'BEGIN { system("kill -SEGV " PROCINFO["pid"]) }' 2>err; echo $?; head -n 1 err
+> 2
+> 134
+> vorn: cmd. line:1: fatal error: internal error
+2> vorn: cmd. line:1: fatal: floating point exception
