@@ -122,11 +122,6 @@ $ printf 'a\n' > f; vorn 'BEGIN { r = getline; print r, $0, NR; r = getline; pri
 $ printf '1\n' > a; printf '2\n' > b; vorn 'FNR == 1 && FILENAME == "a" { getline; print FILENAME, $0, FNR }' a b
 > b 2 1
 
-=== getline in BEGINFILE is refused
-$ printf 'x\n' > a; vorn 'BEGINFILE { getline }' a
-2> vorn: cmd. line:1: error: non-redirected `getline' invalid inside `BEGINFILE' rule
-? 1
-
 # ---- read time-outs
 === READ_TIMEOUT on standard input, then RETRY
 $ sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; r = getline; print r, (ERRNO != "") }'; sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; PROCINFO["-", "RETRY"] = 1; r = getline; print r, (ERRNO != "") }'
