@@ -157,6 +157,30 @@ void purge_record()
 	record_valid = true;
 }
 
+// A reference of our own on a $0 that owns its text: fields point into that
+// text, and the interpreter drops its reference to the old $0 before it
+// tells us $0 changed, while a field may still be held elsewhere.
+static NODE *field0_hold;
+
+static void drop_field0_hold()
+{
+	NODE *h = field0_hold;
+	field0_hold = nullptr;
+	if (h != nullptr)
+		DEREF(h);
+}
+
+// Called as fields start to point into $0's text.
+static inline void hold_field0()
+{
+	NODE *n = fields_arr[0];
+	if ((n->flags & MALLOC) != 0 && field0_hold != n) {
+		drop_field0_hold();
+		n->valref++;
+		field0_hold = n;
+	}
+}
+
 // Releases $0 before a new one is installed. A $0 over the record buffer
 // that is still held elsewhere takes its text along.
 static void release_field0()
@@ -179,6 +203,7 @@ static void parser_mode_off()
 void set_record(const char *buf, size_t len, const field_widths *fw)
 {
 	purge_record();
+	drop_field0_hold();
 	// the old $0 leaves the record buffer before the buffer is overwritten
 	NODE *n = fields_arr[0];
 	bool reuse = (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0 && n->valref == 1;
@@ -235,6 +260,7 @@ void reset_record()
 		fields_arr[0] = s;
 	}
 	purge_record();
+	drop_field0_hold();
 	parser_mode_off();
 }
 
@@ -250,8 +276,10 @@ static void split_more(long n)
 	char *start = rec->stptr;
 	char *end = start + rec->stlen;
 	bool in_middle = fields_parsed > 0;
-	if (!in_middle)
+	if (!in_middle) {
 		split_resume_point = start;
+		hold_field0();
+	}
 	long len = static_cast<long>(end - split_resume_point);
 	fields_parsed = current_splitter(n, &split_resume_point, len, record_FS, nullptr,
 					 store_field, nullptr, nullptr, in_middle);
@@ -399,7 +427,9 @@ void rebuild_record()
 	}
 
 	release_field0();
+	drop_field0_hold();
 	fields_arr[0] = tmp;
+	hold_field0();
 	record_valid = true;
 }
 

@@ -192,3 +192,13 @@ $ printf 'a b c\n' | vorn '{ for (i = NF; i > 0; i--) NF = i; print "[" $0 "]", 
 > a      x
 > 7
 > 0
+
+=== a field held while $0 is assigned keeps its text
+$ echo 'a b c' | vorn '{ $1 = $1; z = length($0); print $2, ($0 = "x") }'; echo 'a b c' | vorn '{ $0 = toupper($0); print $2, ($0 = "x"), $0; $0 = $0 "y"; print; print $0 ($0 = "q") }'; echo 'a b c' | vorn '{ $0 = toupper($0); x = $2; $0 = "p q"; print x, $2; sub(/p/, "r"); print $1 ($0 = "z") $1 }'; echo 'a b c' | vorn '{ $3 = "C"; print $1 ($0 = "n m") $1 }'
+> b x
+> B x x
+> xy
+> xyq
+> B q
+> rzz
+> an mn

@@ -152,3 +152,9 @@ $ vorn 'function f(a) { a = 1 } BEGIN { b[1]; f(b) }'
 $ vorn --lint 'BEGIN { x = y; a[1] = 1; z = a[2] }'
 2> vorn: cmd. line:1: warning: reference to uninitialized variable `y'
 2> vorn: cmd. line:1: warning: reference to uninitialized element `a["2"]'
+
+=== lint: each read of an unset field
+$ echo 'a b' | vorn --lint '{ x = $5; y = $5; z = $2; $6++ }'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$6'
