@@ -126,6 +126,7 @@ vorn 'function f(a) { a[1] = 1 } function g(b) { f(b) } BEGIN { g(z); for (k in 
 vorn 'function f(x,   k, n) { x[1] = 1; for (k in x) n++; return n } BEGIN { print f(), f() }' => 1 1
 vorn 'function f() { } BEGIN { x = f(); print "[" x "]" }' => []
 vorn 'BEGIN { f = "index"; print @f("abcd", "c") }' => 3
+vorn 'BEGIN { f = "length"; print @f("abcd") }' => 4
 echo old | vorn 'function h(r) { $0 = "new"; return r } { print h($0), $0 }' => old new
 
 === more arguments than declared
