@@ -807,7 +807,8 @@ static int interpret(INSTRUCTION *pc)
 
 		case Op_field_spec:
 			t1 = TOP_SCALAR();
-			lhs = get_field_ref(t1, nullptr, false);
+			// a read is a reference: lint names an unset field
+			lhs = get_field_ref(t1, nullptr, true);
 			r = *lhs;
 			r->valref++;
 			REPLACE(r);

@@ -47,7 +47,8 @@ static splitter_t normal_splitter = split_on_blanks;
 static bool parser_supplies_fields;
 static const field_widths *parser_field_widths;
 
-// FS state
+// FS state: FS_text is the FS value in string form as set_FS last saw it
+static NODE *FS_text;
 static compiled_regex *FS_re_yes_case, *FS_re_no_case, *FS_pattern;
 static bool FS_is_blank;
 // FPAT state
@@ -134,7 +135,7 @@ void init_fields()
 	Null_field->stfmt = -1;
 
 	fields_arr = static_cast<NODE **>(emalloc(sizeof(NODE *), "init_fields", "fields_arr"));
-	NODE *n = dupnode(Nnull_string);
+	NODE *n = r_dupnode(Nnull_string);
 	n->flags |= NULL_FIELD;
 	fields_arr[0] = n;
 	split_resume_point = n->stptr;
@@ -151,9 +152,33 @@ void purge_record()
 	if (FS_changed) {
 		FS_changed = false;
 		unref(record_FS);
-		record_FS = dupnode(FS_node->value);
+		record_FS = dupnode(FS_text != nullptr ? FS_text : FS_node->value);
 	}
 	record_valid = true;
+}
+
+// A reference of our own on a $0 that owns its text: fields point into that
+// text, and the interpreter drops its reference to the old $0 before it
+// tells us $0 changed, while a field may still be held elsewhere.
+static NODE *field0_hold;
+
+static void drop_field0_hold()
+{
+	NODE *h = field0_hold;
+	field0_hold = nullptr;
+	if (h != nullptr)
+		DEREF(h);
+}
+
+// Called as fields start to point into $0's text.
+static inline void hold_field0()
+{
+	NODE *n = fields_arr[0];
+	if ((n->flags & MALLOC) != 0 && field0_hold != n) {
+		drop_field0_hold();
+		n->valref++;
+		field0_hold = n;
+	}
 }
 
 // Releases $0 before a new one is installed. A $0 over the record buffer
@@ -178,6 +203,18 @@ static void parser_mode_off()
 void set_record(const char *buf, size_t len, const field_widths *fw)
 {
 	purge_record();
+	drop_field0_hold();
+	// the old $0 leaves the record buffer before the buffer is overwritten
+	NODE *n = fields_arr[0];
+	bool reuse = (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0 && n->valref == 1;
+	if (!reuse) {
+		release_field0();
+		n = pop_free_node();
+		memset(static_cast<void *>(n), 0, sizeof(NODE));
+		n->type = Node_val;
+		n->valref = 1;
+		fields_arr[0] = n;
+	}
 	if (databuf == nullptr) {
 		databuf_size = 512;
 		databuf = static_cast<char *>(ezalloc(databuf_size, "set_record", "databuf"));
@@ -195,18 +232,7 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 		memcpy(databuf, buf, len);
 	databuf[len] = '\0';
 
-	NODE *n = fields_arr[0];
-	if ((n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0 && n->valref == 1) {
-		// the old $0 over the record buffer: reuse its node
-		n->number = 0;
-	} else {
-		release_field0();
-		n = pop_free_node();
-		memset(static_cast<void *>(n), 0, sizeof(NODE));
-		n->type = Node_val;
-		n->valref = 1;
-		fields_arr[0] = n;
-	}
+	n->number = 0;
 	n->stptr = databuf;
 	n->stlen = len;
 	n->stfmt = -1;
@@ -234,6 +260,7 @@ void reset_record()
 		fields_arr[0] = s;
 	}
 	purge_record();
+	drop_field0_hold();
 	parser_mode_off();
 }
 
@@ -249,8 +276,10 @@ static void split_more(long n)
 	char *start = rec->stptr;
 	char *end = start + rec->stlen;
 	bool in_middle = fields_parsed > 0;
-	if (!in_middle)
+	if (!in_middle) {
 		split_resume_point = start;
+		hold_field0();
+	}
 	long len = static_cast<long>(end - split_resume_point);
 	fields_parsed = current_splitter(n, &split_resume_point, len, record_FS, nullptr,
 					 store_field, nullptr, nullptr, in_middle);
@@ -365,9 +394,13 @@ void rebuild_record()
 			memcpy(cops, r->stptr, r->stlen);
 			cops += r->stlen;
 		}
-		if (i != NF && OFSlen > 0) {
-			memcpy(cops, OFS, OFSlen);
-			cops += OFSlen;
+		if (i != NF) {
+			if (OFSlen == 1) {
+				*cops++ = OFS[0];
+			} else if (OFSlen > 0) {
+				memcpy(cops, OFS, OFSlen);
+				cops += OFSlen;
+			}
 		}
 	}
 	*cops = '\0';
@@ -394,7 +427,9 @@ void rebuild_record()
 	}
 
 	release_field0();
+	drop_field0_hold();
 	fields_arr[0] = tmp;
+	hold_field0();
 	record_valid = true;
 }
 
@@ -472,9 +507,20 @@ static inline long start_count(long up_to)
 	return up_to == UNLIMITED ? 0 : fields_parsed;
 }
 
+// Space, tab and newline: one table load per byte in the blank splitter.
+static const struct blank_table {
+	bool is[256];
+	constexpr blank_table() : is()
+	{
+		is[static_cast<unsigned char>(' ')] = true;
+		is[static_cast<unsigned char>('\t')] = true;
+		is[static_cast<unsigned char>('\n')] = true;
+	}
+} blanks;
+
 static inline bool is_blank(char c)
 {
-	return c == ' ' || c == '\t' || c == '\n';
+	return blanks.is[static_cast<unsigned char>(c)];
 }
 
 static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled_regex *,
@@ -700,8 +746,9 @@ static void free_pair(compiled_regex **yes, compiled_regex **no, compiled_regex 
 
 void set_FS()
 {
-	static NODE *save_fs, *save_rs;
+	static NODE *save_rs;
 	static bool warned;
+	NODE *&save_fs = FS_text;
 
 	if (fields_arr != nullptr)
 		(void) field_reference(SPLIT_ALL, nullptr);

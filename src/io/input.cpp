@@ -787,10 +787,31 @@ int nextfile(input_buffer **curfile, bool skipping)
 	return -1;
 }
 
+void select_input_parser(input_buffer *iop)
+{
+	input_parser_entry *found = nullptr;
+	for (input_parser_entry *ip = input_parser_list; ip != nullptr; ip = ip->next) {
+		if (!ip->can_take_file(&iop->public_))
+			continue;
+		if (found != nullptr)
+			fatal("input parser `%s' conflicts with previously installed input parser `%s'",
+			      ip->name, found->name);
+		found = ip;
+	}
+	if (found == nullptr)
+		return;
+	if (!found->take_control_of(&iop->public_))
+		warning("input parser `%s' failed to open `%s'", found->name, iop->public_.name);
+	else
+		iop->valid = true;
+}
+
 void after_beginfile(input_buffer **curfile)
 {
 	input_buffer *iop = *curfile;
 	vorn_assert(iop != nullptr);
+	if (iop->public_.get_record == nullptr)
+		select_input_parser(iop);
 	if (iop->valid)
 		return;
 	int code = iop->error_code;

@@ -186,6 +186,9 @@ input_buffer *iop_finish(input_buffer *iop);
 long get_a_record(char **out, input_buffer *iop, int *errcode, const field_widths **fw);
 // 0, or 1 when closing the descriptor failed.
 int close_input_buffer(input_buffer *iop);
+// Offers the source to the registered input parsers; one that takes
+// control makes it valid.
+void select_input_parser(input_buffer *iop);
 // PROCINFO[key1], PROCINFO[key2] or PROCINFO[key1 SUBSEP key2], or null.
 NODE *in_PROCINFO(const char *pidx1, const char *pidx2, NODE **full_idx);
 

@@ -214,6 +214,8 @@ $ ./VORN.EXE 'BEGIN { print ARGV[0] }'; ./VORN.EXE --posix 'BEGIN { print ARGV[0
 > ./VORN.EXE
 
 === deep recursion ends with the allocation message, not a crash
+# AddressSanitizer cannot start under a small address-space limit
+$ if [ -n "$ASAN_OPTIONS" ]; then echo 2; echo 1; exit; fi
 $ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>err; echo $?); grep -c "can't allocate" err
 > 2
 > 1
@@ -221,3 +223,70 @@ $ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>
 === SYMTAB lists the variables in install order, then the program's
 $ vorn 'BEGIN { for (k in SYMTAB) printf "%s ", k; print "" }'
 > ARGV ROUNDMODE ORS OFS k LINT FNR ERRNO NR IGNORECASE TEXTDOMAIN NF ARGIND ARGC PROCINFO FIELDWIDTHS CONVFMT SUBSEP PREC ENVIRON RS FPAT RT RLENGTH OFMT FS RSTART FILENAME BINMODE 
+
+=== -v values have their escapes processed
+$ vorn -v 'x=a\tb' 'BEGIN { print x }' | tr '\t' T
+> aTb
+
+=== an ARGV assignment runs when its word is reached, unless -E ended the options
+$ printf 'BEGIN { print ARGV[1] } END { print NR, x + 0 }\n' > p.awk; echo data > x=1
+$ vorn -f p.awk x=1 </dev/null; vorn -E p.awk x=1
+> x=1
+> 0 1
+> x=1
+> 1 0
+
+=== PROCINFO at start-up
+$ vorn 'BEGIN { print PROCINFO["version"], PROCINFO["FS"], PROCINFO["prec_min"], PROCINFO["prec_max"], PROCINFO["strftime"], PROCINFO["platform"] }'
+$ vorn -v x=1 'BEGIN { print length(PROCINFO["argv"]), PROCINFO["argv"][1], PROCINFO["argv"][2], ARGC }' a
+$ vorn -c 'BEGIN { print ("version" in PROCINFO) }'
+> 5.0.0 FS 1 2147483391 %a %b %e %H:%M:%S %Z %Y djgpp
+> 5 -v x=1 2
+> 0
+
+=== PROCINFO["pid"] is the process's own id
+$ vorn 'BEGIN { print PROCINFO["pid"] > "pid" }' & p=$!; wait; [ "$(cat pid)" = "$p" ] && echo same
+> same
+
+=== fatal signals: a floating point exception and a segmentation fault
+$ vorn 'BEGIN { system("kill -FPE " PROCINFO["pid"]) }'; echo $?
+$ vorn 'BEGIN { system("kill -SEGV " PROCINFO["pid"]) }' 2>err; echo $?; head -n 1 err
+> 2
+> 134
+> vorn: cmd. line:1: fatal error: internal error
+2> vorn: cmd. line:1: fatal: floating point exception
+
+=== the copyright and version texts fail with status 1 on a bad standard output
+$ vorn -C >&-; echo $?; vorn --version > /dev/full; echo $?
+> 1
+> 1
+2> vorn: warning: error writing standard output (Bad file descriptor)
+2> vorn: warning: error writing standard output (No space left on device)
+
+=== in POSIX mode the option parser speaks for itself
+$ vorn -P -q 'BEGIN { }' 2>err; echo $?; head -n 2 err
+$ vorn -P -f 2>err; echo $?; head -n 3 err
+> 1
+> vorn: invalid option -- 'q'
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+> 1
+> vorn: option requires an argument -- 'f'
+> vorn: option requires an argument -- f
+> Usage: vorn [POSIX or ZEP style options] -f progfile [--] file ...
+
+=== optional arguments only attach: a separate word stays a command-line word
+$ vorn -L fatal 'BEGIN { print 1 }'; echo $?
+> 2
+2> vorn: cmd. line:1: fatal: cannot open file `BEGIN { print 1 }' for reading (No such file or directory)
+
+=== pretty-printing and profiling together warn once, in either order
+$ vorn -o -p 'BEGIN { }'; vorn -p -o 'BEGIN { }'
+2> vorn: warning: `--profile' overrides `--pretty-print'
+2> vorn: warning: `--profile' overrides `--pretty-print'
+
+=== ENVIRON gets the search-path defaults; the environment of commands does not
+$ vorn 'BEGIN { print ENVIRON["AWKPATH"] "|" ENVIRON["AWKLIBPATH"]; system("echo \"[${AWKPATH-unset}]\"") }'
+$ AWKPATH=/x vorn 'BEGIN { print ENVIRON["AWKPATH"] }'
+> .;/dev/env/DJDIR/share/awk|/dev/env/DJDIR/lib/vorn
+> [unset]
+> /x

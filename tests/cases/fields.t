@@ -179,3 +179,26 @@ $ vorn 'BEGIN { split("a", x, "", x) }'; vorn 'BEGIN { x[1][1] = 1; split("a", x
 $ vorn --posix 'BEGIN { split("a", x, "", y) }'; echo $?
 > 2
 2> vorn: cmd. line:1: fatal: split: fourth argument is a vorn extension
+
+=== fields and $0 held across a new record keep their text
+$ printf 'a b c\nd e f\n' > t; vorn '{ print $1 (getline) $1; print $0 (getline) $0 }' t; vorn 'function f(s) { getline; return s } { print f($1), $1 }' t
+> a1d
+> d e f0d e f
+> a d
+
+=== NF and field assignments in a loop
+$ printf 'a b c\n' | vorn '{ for (i = NF; i > 0; i--) NF = i; print "[" $0 "]", NF; NF = 5; $7 = "x"; print; print NF; $0 = $2; print NF }'
+> [a] 1
+> a      x
+> 7
+> 0
+
+=== a field held while $0 is assigned keeps its text
+$ echo 'a b c' | vorn '{ $1 = $1; z = length($0); print $2, ($0 = "x") }'; echo 'a b c' | vorn '{ $0 = toupper($0); print $2, ($0 = "x"), $0; $0 = $0 "y"; print; print $0 ($0 = "q") }'; echo 'a b c' | vorn '{ $0 = toupper($0); x = $2; $0 = "p q"; print x, $2; sub(/p/, "r"); print $1 ($0 = "z") $1 }'; echo 'a b c' | vorn '{ $3 = "C"; print $1 ($0 = "n m") $1 }'
+> b x
+> B x x
+> xy
+> xyq
+> B q
+> rzz
+> an mn

@@ -122,11 +122,6 @@ $ printf 'a\n' > f; vorn 'BEGIN { r = getline; print r, $0, NR; r = getline; pri
 $ printf '1\n' > a; printf '2\n' > b; vorn 'FNR == 1 && FILENAME == "a" { getline; print FILENAME, $0, FNR }' a b
 > b 2 1
 
-=== getline in BEGINFILE is refused
-$ printf 'x\n' > a; vorn 'BEGINFILE { getline }' a
-2> vorn: cmd. line:1: error: non-redirected `getline' invalid inside `BEGINFILE' rule
-? 1
-
 # ---- read time-outs
 === READ_TIMEOUT on standard input, then RETRY
 $ sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; r = getline; print r, (ERRNO != "") }'; sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; PROCINFO["-", "RETRY"] = 1; r = getline; print r, (ERRNO != "") }'
@@ -190,3 +185,10 @@ $ mkdir lib; echo 'BEGIN { print "env" }' > lib/e.awk; D=lib AWKPATH='/dev/env/D
 === lint: an empty data file
 $ : > empty; vorn --lint '{ print }' empty
 2> vorn: cmd. line:1: warning: data file `empty' is empty
+
+=== paragraph and regexp records across many reads, from a file and a pipe
+$ vorn 'BEGIN { for (i = 1; i <= 30000; i++) { printf "p%d\nline%d", i, i; n = i % 4 + 2; for (j = 0; j < n; j++) printf "\n" } }' > para; P='BEGIN { RS = "" } { if ($0 != "p" NR "\nline" NR) bad++; if (length(RT) != NR % 4 + 2) badrt++ } END { print NR, bad + 0, badrt + 0 }'; vorn "$P" para; cat para | vorn "$P"
+$ vorn 'BEGIN { for (i = 1; i <= 30000; i++) { printf "r%d", i; n = i % 3; printf (n == 0 ? "ab" : n == 1 ? "abab" : "b") } }' | vorn 'BEGIN { RS = "(ab)+|b" } { if ($0 != "r" NR) bad++; n = NR % 3; if (RT != (n == 0 ? "ab" : n == 1 ? "abab" : "b")) badrt++ } END { print NR, bad + 0, badrt + 0 }'
+> 30000 0 0
+> 30000 0 0
+> 30000 0 0

@@ -43,6 +43,22 @@ $ vorn 'BEGIN { a["x"]["y"] = 1; for (k in a["x"]) print k; a["s"] = 1; a["s"]["
 2> vorn: cmd. line:1: fatal: attempt to use scalar `a["s"]' as an array
 ? 2
 
+=== SYMTAB and FUNCTAB
+$ vorn 'function f() {} BEGIN { x = 1; SYMTAB["x"] = 5; print x, FUNCTAB["f"], SYMTAB["NR"]; SYMTAB["nosuch"] = 1 }'
+> 5 f 0
+2> vorn: cmd. line:1: fatal: cannot assign to arbitrary elements of SYMTAB
+? 2
+
+=== fields and OFS
+$ echo 'a b c' | vorn '{ $2 = "X"; OFS = "-"; print; $1 = $1; print }'
+> a X c
+> a-X-c
+
+=== negative field
+$ echo 'a' | vorn '{ x = -1; print $x }'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) fatal: attempt to access field -1
+? 2
+
 # ---------------------------------------------------------------- control flow
 vorn 'BEGIN { a[10]; a[9]; a[100]; PROCINFO["sorted_in"] = "@ind_num_asc"; for (k in a) { print k; delete a[100] } }' | tr '\n' ' '; echo => 9 10 100 
 vorn 'BEGIN { for (i = 0; i < 5; i++) { if (i == 1) continue; if (i == 4) break; s = s i }; print s }' => 023
@@ -69,6 +85,37 @@ $ vorn 'function f() { exit 4 } BEGIN { f(); print "no" } END { print "end" }'; 
 > end
 > 4
 
+# ---------------------------------------------------------------- rules, input and exit
+=== range patterns and next
+$ printf '1\n2\n3\n4\n5\n' | vorn '$1 == 2, $1 == 4 { if ($1 == 3) next; print } END { print NR }'
+> 2
+> 4
+> 5
+
+=== range that starts and ends on one record
+$ printf '1\n2\n3\n' | vorn '$1 == 2, $1 == 2'
+> 2
+
+=== plain getline in BEGIN
+$ printf 'l1\nl2\n' | vorn 'BEGIN { getline; print "got " $0 } { print }'
+> got l1
+> l2
+
+=== getline into a variable at the end of input
+$ printf 'a\n' | vorn '{ r = getline x; print r, NR, x "." }'
+> 0 1 .
+
+=== exit from BEGINFILE with a getline variable on the stack
+$ printf 'a\n' > f1; printf 'b\n' > f2; vorn 'BEGINFILE { if (FILENAME == "f2") exit 5 } { getline line }' f1 f2; echo $?
+> 5
+
+=== nextfile and ENDFILE
+$ printf 'a\nb\n' > f1; printf 'c\n' > f2; vorn 'FNR == 1 { print FILENAME, $0; nextfile } ENDFILE { print "end", FILENAME }' f1 f2
+> f1 a
+> end f1
+> f2 c
+> end f2
+
 # ---------------------------------------------------------------- calls
 vorn 'function f(n) { return n ? 1 + f(n - 1) : 0 } BEGIN { print f(50000) }' => 50000
 vorn 'function g(arr, s,   loc, r) { arr["k"] = 1; s = 9; r = (1 in loc); loc[1] = 2; return r } BEGIN { x = 5; print g(a, x), a["k"], x, g(a, x) }' => 0 1 5 0
@@ -79,6 +126,8 @@ vorn 'function f(a) { a[1] = 1 } function g(b) { f(b) } BEGIN { g(z); for (k in 
 vorn 'function f(x,   k, n) { x[1] = 1; for (k in x) n++; return n } BEGIN { print f(), f() }' => 1 1
 vorn 'function f() { } BEGIN { x = f(); print "[" x "]" }' => []
 vorn 'BEGIN { f = "index"; print @f("abcd", "c") }' => 3
+vorn 'BEGIN { f = "length"; print @f("abcd") }' => 4
+echo old | vorn 'function h(r) { $0 = "new"; return r } { print h($0), $0 }' => old new
 
 === more arguments than declared
 $ vorn 'function f(a) { return a } BEGIN { print f(1, 2) }'
@@ -104,3 +153,9 @@ $ vorn 'function f(a) { a = 1 } BEGIN { b[1]; f(b) }'
 $ vorn --lint 'BEGIN { x = y; a[1] = 1; z = a[2] }'
 2> vorn: cmd. line:1: warning: reference to uninitialized variable `y'
 2> vorn: cmd. line:1: warning: reference to uninitialized element `a["2"]'
+
+=== lint: each read of an unset field
+$ echo 'a b' | vorn --lint '{ x = $5; y = $5; z = $2; $6++ }'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$6'

@@ -130,6 +130,17 @@ $ (ulimit -n 20; vorn 'BEGIN { for (i = 1; i <= 40; i++) print i > ("f" i); for 
 > 40
 > again
 
+=== input files are never closed for lack of descriptors
+$ for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo $i > g$i; done; (ulimit -n 8; vorn 'BEGIN { for (i = 1; i <= 12; i++) getline l < ("g" i) }')
+2> vorn: cmd. line:1: fatal: too many pipes or input files open
+? 2
+
+=== output files make room for input files
+$ for i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo $i > g$i; done; (ulimit -n 12; vorn 'BEGIN { for (i = 1; i <= 12; i++) print i > ("f" i); for (i = 1; i <= 6; i++) { getline l < ("g" i); s = s l }; print s; print "more" > "f1" }'); cat f1
+> 123456
+> 1
+> more
+
 === the multiplexing lint
 $ (ulimit -n 20; vorn --lint 'BEGIN { for (i = 1; i <= 20; i++) { print i > ("f" i); close("f" i) }; for (i = 1; i <= 20; i++) print i > ("g" i); for (i = 1; i <= 20; i++) close("g" i) }'); cat g1 g20
 > 1
