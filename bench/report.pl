@@ -142,6 +142,14 @@ elsif ($mode eq 'summary') {
             defined $gr ? sprintf('%.2f', $gr) : '-', scalar @regex;
         print "peak memory above max(mawk + 10 MB, 2 x mawk): ", (@memory ? join(', ', @memory) : 'none'), "\n";
     }
+    my @peer;
+    for my $w (@ws) {
+        for my $a (grep { $_ ne "vorn" } @awks) {
+            my ($t, $mb, $fail) = stats($w, "$a\@$size");
+            push @peer, "$w with $a ($fail)" if defined $fail && $fail ne "";
+        }
+    }
+    print "peers that failed: ", join("; ", @peer), "\n" if @peer;
     if (@failed) {
         printf "vorn failed %d of %d workloads: %s\n", scalar @failed, scalar @ws, join(", ", map { (split /:/)[0] } @failed);
     }

@@ -757,8 +757,20 @@ int close_all_io(bool *stdio_problem, bool *got_EPIPE)
 	int count = 0;
 	for (redirection *rp = red_head, *next; rp != nullptr; rp = next) {
 		next = rp->next;
-		if (close_redirection(rp, do_lint(), CLOSE_BOTH) != 0)
+		// Output still buffered for a file is written only now: its loss
+		// must not pass silently, and counts like a failed standard output.
+		bool file_out = (rp->flags & (RED_FILE | RED_WRITE)) == (RED_FILE | RED_WRITE)
+			&& rp->output.fp != nullptr && !is_std_stream(rp->output.fp);
+		char *name = file_out ? estrdup(rp->name, strlen(rp->name)) : nullptr;
+		if (close_redirection(rp, do_lint(), CLOSE_BOTH) != 0) {
 			count++;
+			if (file_out) {
+				int e = errno;
+				warning("close of `%s' failed (%s).", name, strerror(e));
+				*stdio_problem = true;
+			}
+		}
+		free(name);
 	}
 	if (final_flush(stdout, got_EPIPE)) {
 		count++;
