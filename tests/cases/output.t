@@ -182,7 +182,8 @@ $ vorn 'BEGIN { PROCINFO["NONFATAL"] = 1; while (ERRNO == "") print "y" | "head 
 > 0
 
 === commands do not inherit the ignored broken-pipe signal
-$ vorn 'BEGIN { print "go" | "yes | head -1"; close("yes | head -1"); "yes | head -1" | getline l; print l; system("yes | head -1") }' 2>&1
+# the command reads its input first, so the write never meets a closed pipe
+$ vorn 'BEGIN { c = "cat >/dev/null; yes | head -1"; print "go" | c; close(c); "yes | head -1" | getline l; print l; system("yes | head -1") }' 2>&1
 > y
 > y
 > y
