@@ -166,7 +166,8 @@ $ bash -c 'vorn "BEGIN { while (1) print \"y\" }" | head -n 1; echo ${PIPESTATUS
 > 141
 
 === a broken pipe on standard output at the end, silently
-$ bash -c 'vorn "BEGIN { \"sleep 0.3\" | getline; print \"y\" }" | true; echo ${PIPESTATUS[0]}'
+# the reader is gone before vorn prints: it closes its end, then says so
+$ bash -c 'vorn "BEGIN { \"while [ ! -e gone ]; do sleep 0.01; done\" | getline; print \"y\" }" | { exec 0<&-; : > gone; }; echo ${PIPESTATUS[0]}'
 > 141
 
 === a broken output pipe is fatal
