@@ -78,6 +78,11 @@ $ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; close("cat"); "echo y" | getline
 > y
 > z
 
+=== commands are closed before standard output is flushed at the end
+$ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; "echo y" | getline l; print l }'
+> x
+> y
+
 === an empty target
 $ vorn 'BEGIN { print "x" > "" }'
 2> vorn: cmd. line:1: fatal: expression for `>' redirection has null string value
