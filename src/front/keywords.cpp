@@ -133,6 +133,17 @@ static bool is_builtin_row(const keyword_entry &k)
 	return k.token == BUILTIN || k.token == KW_LENGTH;
 }
 
+bool builtin_accepts_count(const char *name, long count)
+{
+	if (strncmp(name, "awk::", 5) == 0)
+		name += 5;
+	int idx = keyword_index(name);
+	if (idx < 0)
+		return false;
+	uint32_t counts = keyword_table[idx].flags & A_ARGS_MASK;
+	return counts == 0 || (count >= 0 && count < 8 && (counts & (1u << count)) != 0);
+}
+
 builtin_func_t builtin_by_name(const char *name)
 {
 	if (strncmp(name, "awk::", 5) == 0)

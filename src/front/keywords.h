@@ -38,6 +38,9 @@ int keyword_index_masked(const char *word, uint32_t refuse);
 uint32_t keyword_refusal_mask();
 
 builtin_func_t builtin_by_name(const char *name);
+// Whether built-in `name` accepts `count` arguments (a row without counts
+// leaves the check to its handler).
+bool builtin_accepts_count(const char *name, long count);
 const char *builtin_name(builtin_func_t handler, bool prefix);
 void install_builtin_names();
 

@@ -160,6 +160,12 @@ int end_of_source_newline()
 
 static bool keeping_comments() { return do_pretty_print() && !do_profile(); }
 
+// Layout between tokens; a form feed (page break in a listing) is harmless.
+static inline bool is_token_gap(int c)
+{
+	return c == ' ' || c == '\t' || c == '\r' || c == '\f';
+}
+
 int collect_comment(int kind, INSTRUCTION **comment_out)
 {
 	int first_line = current_line;
@@ -209,7 +215,7 @@ void skip_newlines(INSTRUCTION **comment_out)
 	int c;
 	for (;;) {
 		c = next_source_char(true);
-		if (c == ' ' || c == '\t' || c == '\r')
+		if (is_token_gap(c))
 			continue;
 		if (c == '\n') {
 			current_line++;
@@ -789,7 +795,7 @@ static int lex_token()
 retry:
 	do
 		c = next_source_char(true);
-	while (c == ' ' || c == '\t' || c == '\r');
+	while (is_token_gap(c));
 	lexeme = lexptr != nullptr && c >= 0 ? lexptr - 1 : lexptr;
 	thisline = nullptr;
 	tok = tokstart;

@@ -321,10 +321,63 @@ INSTRUCTION *setup_frame(INSTRUCTION *pc)
 
 // ---------------------------------------------------------------- indirect calls
 
+// Argument positions (bit p for argument p) where a built-in takes an
+// array or asks for the argument's type, so an untyped variable stays so.
+static unsigned untyped_positions(const char *name)
+{
+	static const struct { const char *name; unsigned bits; } table[] = {
+		{"asort", 6}, {"asorti", 6}, {"isarray", 2}, {"match", 8},
+		{"patsplit", 20}, {"split", 20}, {"typeof", 6},
+	};
+	for (const auto &t : table)
+		if (strcmp(t.name, name) == 0)
+			return t.bits;
+	return 0;
+}
+
+// The arguments of an indirect call were pushed as for a user function:
+// an untyped variable where the built-in wants a value becomes a scalar
+// holding "" (as a direct call's argument would), and an array reference
+// is followed to its array.
+static void settle_builtin_args(const char *name, long arg_count)
+{
+	unsigned keep = untyped_positions(name);
+	for (long p = 1; p <= arg_count; p++) {
+		if (p < 32 && (keep & (1u << p)) != 0)
+			continue;
+		NODE *&slot = stack_cursor[p - arg_count];
+		NODE *m = slot;
+		if (is_lvalue_item(m))
+			continue;
+		if (m->type == Node_array_ref)
+			m = m->target_array;
+		if (m->type == Node_var_new) {
+			m->type = Node_var;
+			m->value = dupnode(Nnull_string);
+			slot = dupnode(Nnull_string);
+		} else if (m->type == Node_var_array) {
+			slot = m;
+		}
+	}
+}
+
 static INSTRUCTION *call_builtin_indirectly(NODE *f, const char *name, long arg_count)
 {
 	builtin_func_t the_func = builtin_by_name(name);
 	vorn_assert(the_func != nullptr);
+	const char *bare = strncmp(name, "awk::", 5) == 0 ? name + 5 : name;
+	// length() means length($0), which a direct call gets from the parser
+	if (arg_count == 0 && strcmp(bare, "length") == 0) {
+		PUSH(dupnode(*field_reference(0, nullptr)));
+		arg_count = 1;
+	}
+	// sub and gsub, and the wrappers' minimum counts, have messages of their own
+	bool own_check = strcmp(bare, "sub") == 0 || strcmp(bare, "gsub") == 0
+		|| (arg_count < 3 && (strcmp(bare, "gensub") == 0 || strcmp(bare, "match") == 0
+			|| strcmp(bare, "split") == 0 || strcmp(bare, "patsplit") == 0));
+	if (!own_check && !builtin_accepts_count(bare, arg_count))
+		fatal("%ld is invalid as number of arguments for %s", arg_count, bare);
+	settle_builtin_args(bare, arg_count);
 	// print-like built-ins need room for every argument.
 	grow_args_array(arg_count);
 	const char *fname = f->vname;

@@ -224,10 +224,6 @@ $ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>
 $ vorn 'BEGIN { for (k in SYMTAB) printf "%s ", k; print "" }'
 > ARGV ROUNDMODE ORS OFS k LINT FNR ERRNO NR IGNORECASE TEXTDOMAIN NF ARGIND ARGC PROCINFO FIELDWIDTHS CONVFMT SUBSEP PREC ENVIRON RS FPAT RT RLENGTH OFMT FS RSTART FILENAME BINMODE 
 
-=== -v values have their escapes processed
-$ vorn -v 'x=a\tb' 'BEGIN { print x }' | tr '\t' T
-> aTb
-
 === an ARGV assignment runs when its word is reached, unless -E ended the options
 $ printf 'BEGIN { print ARGV[1] } END { print NR, x + 0 }\n' > p.awk; echo data > x=1
 $ vorn -f p.awk x=1 </dev/null; vorn -E p.awk x=1
@@ -235,18 +231,6 @@ $ vorn -f p.awk x=1 </dev/null; vorn -E p.awk x=1
 > 0 1
 > x=1
 > 1 0
-
-=== PROCINFO at start-up
-$ vorn 'BEGIN { print PROCINFO["version"], PROCINFO["FS"], PROCINFO["prec_min"], PROCINFO["prec_max"], PROCINFO["strftime"], PROCINFO["platform"] }'
-$ vorn -v x=1 'BEGIN { print length(PROCINFO["argv"]), PROCINFO["argv"][1], PROCINFO["argv"][2], ARGC }' a
-$ vorn -c 'BEGIN { print ("version" in PROCINFO) }'
-> 5.0.0 FS 1 2147483391 %a %b %e %H:%M:%S %Z %Y djgpp
-> 5 -v x=1 2
-> 0
-
-=== PROCINFO["pid"] is the process's own id
-$ vorn 'BEGIN { print PROCINFO["pid"] > "pid" }' & p=$!; wait; [ "$(cat pid)" = "$p" ] && echo same
-> same
 
 === fatal signals: a floating point exception and a segmentation fault
 $ vorn 'BEGIN { system("kill -FPE " PROCINFO["pid"]) }'; echo $?
@@ -284,9 +268,59 @@ $ vorn -o -p 'BEGIN { }'; vorn -p -o 'BEGIN { }'
 2> vorn: warning: `--profile' overrides `--pretty-print'
 2> vorn: warning: `--profile' overrides `--pretty-print'
 
-=== ENVIRON gets the search-path defaults; the environment of commands does not
-$ vorn 'BEGIN { print ENVIRON["AWKPATH"] "|" ENVIRON["AWKLIBPATH"]; system("echo \"[${AWKPATH-unset}]\"") }'
+=== -v values have their escapes processed
+$ vorn -v 'x=a\tb' 'BEGIN { print x }' | tr '\t' T
+$ vorn -v x=3 -v y=0x10 'BEGIN { print x + 1, y + 0 }'
+$ vorn -v 'r=@/a.c/' 'BEGIN { print typeof(r), ("abc" ~ r) }'
+$ vorn -c -v 'r=@/a.c/' 'BEGIN { print r }'
+> aTb
+> 4 0
+> regexp 1
+> @/a.c/
+
+=== -v to a special variable runs its hook
+$ vorn -v OFS=- -v NR=10 'BEGIN { $0 = "a b"; $1 = $1; print; print NR }'
+> a-b
+> 10
+
+=== ENVIRON gets AWKPATH and AWKLIBPATH; the environment does not
+$ vorn 'BEGIN { print ENVIRON["AWKPATH"]; print ENVIRON["AWKLIBPATH"]; system("echo \"[${AWKPATH-unset}]\"") }'
 $ AWKPATH=/x vorn 'BEGIN { print ENVIRON["AWKPATH"] }'
-> .;/dev/env/DJDIR/share/awk|/dev/env/DJDIR/lib/vorn
+$ AWKPATH= vorn 'BEGIN { print ENVIRON["AWKPATH"] }'
+$ FOO=bar vorn 'BEGIN { print ENVIRON["FOO"] }'
+> .;/dev/env/DJDIR/share/awk
+> /dev/env/DJDIR/lib/vorn
 > [unset]
 > /x
+> .;/dev/env/DJDIR/share/awk
+> bar
+
+=== PROCINFO at start-up
+$ vorn 'BEGIN { print PROCINFO["version"], PROCINFO["FS"], PROCINFO["prec_min"], PROCINFO["prec_max"], PROCINFO["strftime"], PROCINFO["platform"] }'
+$ vorn -v x=1 'BEGIN { print length(PROCINFO["argv"]), PROCINFO["argv"][1], PROCINFO["argv"][2], ARGC }' a
+$ vorn -c 'BEGIN { print ("version" in PROCINFO) }'
+$ vorn 'BEGIN { print PROCINFO["argv"][0] }'
+> 5.0.0 FS 1 2147483391 %a %b %e %H:%M:%S %Z %Y djgpp
+> 5 -v x=1 2
+> 0
+> vorn
+
+=== PROCINFO holds the real process and user ids
+$ vorn 'BEGIN { print PROCINFO["pid"]; print PROCINFO["ppid"]; print PROCINFO["uid"], PROCINFO["euid"], PROCINFO["gid"], PROCINFO["egid"] }' > out & wait; echo $! > bang
+$ sed -n 1p out | cmp - bang && echo same pid
+$ sed -n 2p out | grep -qx "$$" && echo same ppid
+$ sed -n 3p out | grep -qx "$(id -ru) $(id -u) $(id -rg) $(id -g)" && echo same ids
+> same pid
+> same ppid
+> same ids
+
+=== an ARGV word whose name is no variable name is a file, opened under its whole name
+$ echo data > 1x=3
+$ vorn --lint '{ print FILENAME ": " $0 }' 1x=3
+> 1x=3: data
+2> vorn: warning: `1x' is not a variable name, looking for file `1x=3'
+
+=== an ARGV assignment to a function name is fatal
+$ vorn 'function f() { } { print }' f=1 </dev/null; echo $?
+> 2
+2> vorn: fatal: cannot use function `f' as variable name

@@ -28,9 +28,10 @@ $ printf 'BEGIN { \001 }\n' > p.awk; vorn -f p.awk
 2> vorn: p.awk:1: fatal: PEBKAC error: invalid character '\001' in source code
 ? 2
 
-=== a carriage return is white space, a form feed passes the byte check
-$ printf 'BEGIN { x = 1 \r}\n' > p.awk; vorn -f p.awk; printf 'BEGIN {\f}\n' > q.awk; vorn -f q.awk 2>&1 | grep -c PEBKAC || :
-> 0
+=== carriage returns and form feeds between tokens are white space
+$ printf 'BEGIN { x = 1 \r}\n' > p.awk; vorn -f p.awk
+$ printf '\fBEGIN {\fx = 2\f}\n\f\nBEGIN { print x &&\f\n 1, "a\fb" ~ /\f/ }\n' > q.awk; vorn -f q.awk
+> 1 1
 
 === an error in an included file names the includer
 file main.awk
@@ -246,3 +247,5 @@ file p.awk
 | }
 $ vorn -f p.awk
 > 3
+
+vorn 'BEGIN { x = (1 < 2) < 3; y = -2^2; z = a b + c; if (/=/) w = x ~ y in z }' =>

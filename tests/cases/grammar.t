@@ -291,3 +291,8 @@ $ vorn 'BEGIN { getline $x++ }'
 2> vorn: cmd. line:1: BEGIN { getline $x++ }
 2> vorn: cmd. line:1:                      ^ cannot assign a value to the result of a field post-increment expression
 ? 1
+
+=== lint: never-defined functions in bucket order, from vorn itself
+$ vorn --lint 'BEGIN { if (0) { g(); f() } }' 2>&1 | grep -o "function \`[fg]' called but never defined"
+> function `f' called but never defined
+> function `g' called but never defined

@@ -159,3 +159,17 @@ $ echo 'a b' | vorn --lint '{ x = $5; y = $5; z = $2; $6++ }'
 2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
 2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$5'
 2> vorn: cmd. line:1: (FILENAME=- FNR=1) warning: reference to uninitialized field `$6'
+
+# An indirect call of a built-in: an untyped argument is a scalar where the
+# built-in wants a value, stays untyped where it takes an array or a type.
+vorn 'BEGIN { f = "toupper"; g = "index"; h = "sprintf"; print "[" @f(m) "]", @g(m, "a"), "[" @h("%s|", n) "]", typeof(m) }' => [] 0 [|] unassigned
+vorn 'BEGIN { f = "split"; g = "typeof"; h = "isarray"; print @f("a b", m), typeof(m), @g(u), @h(v), typeof(v) }' => 2 array untyped 0 untyped
+vorn 'function k(p) { f = "substr"; return @f(p, 1) } BEGIN { print "[" k(q) "]" }' => []
+echo abc | vorn '{ f = "length"; print @f(), @f("xy") }' => 3 2
+
+=== an indirect call of a built-in with a count it does not take
+$ vorn 'BEGIN { f = "index"; print @f("abc") }'; vorn 'BEGIN { f = "rand"; print @f(1) }'; vorn 'BEGIN { f = "split"; @f("a", b, " ", c, 5) }'
+2> vorn: cmd. line:1: fatal: 1 is invalid as number of arguments for index
+2> vorn: cmd. line:1: fatal: 1 is invalid as number of arguments for rand
+2> vorn: cmd. line:1: fatal: 5 is invalid as number of arguments for split
+? 2

@@ -70,3 +70,14 @@ $ vorn 'BEGIN { f = "split"; @f("a") }'
 2> vorn: cmd. line:1: fatal: indirect call to split requires at least two arguments
 ? 2
 vorn 'BEGIN { x = 42; y = gensub(/4/, "z", 3, x); z = gensub(/9/, "z", 1, x); print y, typeof(y), typeof(x), z, typeof(z) }' => 42 string number 42 number
+
+# Untyped variables and too many arguments through the indirect wrappers.
+vorn 'BEGIN { f = "match"; g = "gensub"; print @f("ab", m), @f("ab", "b", a), a[0], "[" @g("a", "b", "g", t) "]", typeof(m) }' => 1 2 b [] unassigned
+echo abc | vorn '{ f = "sub"; n = @f(r, "x"); print n, $0 }' => 1 xabc
+
+=== the wrappers refuse more arguments than the built-in takes
+$ vorn 'BEGIN { f = "match"; @f("a", "b", m, 1) }'; vorn 'BEGIN { f = "gensub"; @f("a", "b", 1, "a", 5) }'; vorn 'BEGIN { f = "gsub"; @f("a") }'
+2> vorn: cmd. line:1: fatal: 4 is invalid as number of arguments for match
+2> vorn: cmd. line:1: fatal: 5 is invalid as number of arguments for gensub
+2> vorn: cmd. line:1: fatal: gsub: can be called indirectly only with two arguments
+? 2
