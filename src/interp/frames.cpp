@@ -370,20 +370,18 @@ static void settle_builtin_args(const char *name, long arg_count)
 {
 	unsigned keep = untyped_positions(name);
 	for (long p = 1; p <= arg_count; p++) {
-		if (p < 32 && (keep & (1u << p)) != 0)
-			continue;
 		NODE *&slot = stack_cursor[p - arg_count];
 		NODE *m = slot;
 		if (is_lvalue_item(m))
 			continue;
 		if (m->type == Node_array_ref)
-			m = m->target_array;
+			slot = m = m->target_array;
+		if (p < 32 && (keep & (1u << p)) != 0)
+			continue;
 		if (m->type == Node_var_new) {
 			m->type = Node_var;
 			m->value = dupnode(Nnull_string);
 			slot = dupnode(Nnull_string);
-		} else if (m->type == Node_var_array) {
-			slot = m;
 		}
 	}
 }
