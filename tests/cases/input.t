@@ -124,12 +124,12 @@ $ printf '1\n' > a; printf '2\n' > b; vorn 'FNR == 1 && FILENAME == "a" { getlin
 
 # ---- read time-outs
 === READ_TIMEOUT on standard input, then RETRY
-$ sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; r = getline; print r, (ERRNO != "") }'; sleep 2 | timeout 1 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; PROCINFO["-", "RETRY"] = 1; r = getline; print r, (ERRNO != "") }'
+$ sleep 3 | timeout 2 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; r = getline; print r, (ERRNO != "") }'; sleep 3 | timeout 2 vorn 'BEGIN { PROCINFO["-", "READ_TIMEOUT"] = 100; PROCINFO["-", "RETRY"] = 1; r = getline; print r, (ERRNO != "") }'
 > -1 1
 > -2 1
 
 === the environment's time-out only without PROCINFO: a failed main read is fatal
-$ sleep 2 | VORN_READ_TIMEOUT=100 timeout 1 vorn --traditional '{ print } END { print "end" }'
+$ sleep 3 | VORN_READ_TIMEOUT=100 timeout 2 vorn --traditional '{ print } END { print "end" }'
 2> vorn: cmd. line:1: fatal: error reading input file `-': Resource temporarily unavailable
 ? 2
 

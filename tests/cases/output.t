@@ -78,6 +78,11 @@ $ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; close("cat"); "echo y" | getline
 > y
 > z
 
+=== commands are closed before standard output is flushed at the end
+$ vorn -v BINMODE=3 'BEGIN { print "x" | "cat"; "echo y" | getline l; print l }'
+> x
+> y
+
 === an empty target
 $ vorn 'BEGIN { print "x" > "" }'
 2> vorn: cmd. line:1: fatal: expression for `>' redirection has null string value
@@ -166,7 +171,8 @@ $ bash -c 'vorn "BEGIN { while (1) print \"y\" }" | head -n 1; echo ${PIPESTATUS
 > 141
 
 === a broken pipe on standard output at the end, silently
-$ bash -c 'vorn "BEGIN { \"sleep 0.3\" | getline; print \"y\" }" | true; echo ${PIPESTATUS[0]}'
+# the reader is gone before vorn prints: it closes its end, then says so
+$ bash -c 'vorn "BEGIN { \"while [ ! -e gone ]; do sleep 0.01; done\" | getline; print \"y\" }" | { exec 0<&-; : > gone; }; echo ${PIPESTATUS[0]}'
 > 141
 
 === a broken output pipe is fatal
