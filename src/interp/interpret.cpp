@@ -402,6 +402,33 @@ static INSTRUCTION *check_continuation(INSTRUCTION *ni)
 			goto L_unknown_opcode; \
 		goto *dispatch[pc->opcode]; \
 	} while (0)
+// A comparison's Boolean replaces the operand left on the top. When a
+// conditional jump or `&&`/`||` takes it at once, the plain loop decides
+// that instruction here and never makes the Boolean.
+#define COMPARISON_RESULT(cond) \
+	do { \
+		bool cr_ = (cond); \
+		if constexpr (!Hooked) { \
+			OPCODE nop_ = ni->opcode; \
+			if (nop_ == Op_jmp_false || nop_ == Op_jmp_true) { \
+				DECR_SP(1); \
+				ni = cr_ == (nop_ == Op_jmp_true) ? ni->target_jmp() : ni->nexti; \
+				break; \
+			} \
+			if (nop_ == Op_and || nop_ == Op_or) { \
+				if (cr_ == (nop_ == Op_or)) { \
+					REPLACE(push_bool(cr_)); \
+					ni = ni->target_jmp(); \
+				} else { \
+					DECR_SP(1); \
+					ni = ni->nexti; \
+				} \
+				break; \
+			} \
+		} \
+		REPLACE(push_bool(cr_)); \
+	} while (0)
+
 #define NEXT_OP \
 	if constexpr (!Hooked) { \
 		pc = ni; \
@@ -703,22 +730,22 @@ static int interpret(INSTRUCTION *pc)
 		// ---------------------------------------------------- comparisons
 
 		CASE(Op_equal):
-			REPLACE(push_bool(compare_top(0) == 0));
+			COMPARISON_RESULT(compare_top(0) == 0);
 			NEXT_OP;
 		CASE(Op_notequal):
-			REPLACE(push_bool(compare_top(0) != 0));
+			COMPARISON_RESULT(compare_top(0) != 0);
 			NEXT_OP;
 		CASE(Op_less):
-			REPLACE(push_bool(compare_top(1) < 0));
+			COMPARISON_RESULT(compare_top(1) < 0);
 			NEXT_OP;
 		CASE(Op_greater):
-			REPLACE(push_bool(compare_top(1) > 0));
+			COMPARISON_RESULT(compare_top(1) > 0);
 			NEXT_OP;
 		CASE(Op_leq):
-			REPLACE(push_bool(compare_top(1) <= 0));
+			COMPARISON_RESULT(compare_top(1) <= 0);
 			NEXT_OP;
 		CASE(Op_geq):
-			REPLACE(push_bool(compare_top(1) >= 0));
+			COMPARISON_RESULT(compare_top(1) >= 0);
 			NEXT_OP;
 
 		CASE(Op_not):
@@ -894,6 +921,20 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_store_var):
 			lhs = var_slot(pc->memory());
+			t1 = *lhs;
+			r = TOP();
+			// A plain number replacing the sole plain number of a variable:
+			// the old node takes the new number and reuses its text buffer.
+			if (pc->initval() == nullptr && t1->valref == 1 && r->valref == 1
+			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
+			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
+				t1->number = r->number;
+				t1->stfmt = -2;     // the old text is no longer current
+				DECR_SP(1);
+				DEREF(r);
+				force_string(t1);
+				NEXT_OP;
+			}
 			unref(*lhs);
 			if (pc->initval() != nullptr) {
 				*lhs = dupnode(pc->initval());
@@ -934,11 +975,41 @@ static int interpret(INSTRUCTION *pc)
 			assign_concat(var_slot(pc->memory()));
 			NEXT_OP;
 
+		CASE(Op_assign_plus):
+		CASE(Op_assign_minus):
+			// compound_assign's steps for the two common ones, inline; as a
+			// statement (a pop follows) the plain loop drops the result
+			// instead of pushing it.
+			lhs = TOP_ADDRESS();
+			t1 = *lhs;
+			x = force_number(t1)->number;
+			t2 = PEEK(1);
+			if (t2->type == Node_var_array)
+				pop_scalar_fatal(t2);
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+			x = pc->opcode == Op_assign_plus ? x + x2 : x - x2;
+			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+				t1->number = x;
+			} else {
+				DEREF(t1);
+				t1 = *lhs = number_ops.make_number(x);
+			}
+			if constexpr (!Hooked) {
+				if (ni->opcode == Op_pop) {
+					DECR_SP(2);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
+			t1->valref++;
+			DECR_SP(1);
+			REPLACE(t1);
+			NEXT_OP;
+
 		CASE(Op_assign_times):
 		CASE(Op_assign_quotient):
 		CASE(Op_assign_mod):
-		CASE(Op_assign_plus):
-		CASE(Op_assign_minus):
 		CASE(Op_assign_exp):
 			compound_assign(pc->opcode);
 			NEXT_OP;
