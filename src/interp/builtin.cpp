@@ -91,6 +91,30 @@ static NODE *pop_text(const char *lint_text)
 
 static inline NODE *empty_result() { return make_string("", 0); }
 
+// Pops a plain number for the one-argument math built-ins; the caller
+// hands the node to number_result. `lint_text` as for pop_numeric.
+static NODE *pop_math_arg(const char *lint_text, double *d)
+{
+	NODE *t = POP_SCALAR();
+	if (do_lint() && !settled_number(t))
+		lintwarn("%s", lint_text);
+	*d = node_double(force_number(t));
+	return t;
+}
+
+// The result `r` in the popped argument's node when nothing else holds
+// it and it is a bare number: the loop of int(), sqrt() ... then frees and
+// makes no node.
+static inline NODE *number_result(NODE *t, double r)
+{
+	if (t->valref == 1 && t->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t->number = r;
+		return t;
+	}
+	DEREF(t);
+	return make_number_node(r);
+}
+
 // ---------------------------------------------------------------- strings
 
 NODE *do_length(int nargs)
@@ -192,8 +216,38 @@ NODE *do_substr(int nargs)
 	return r;
 }
 
-// Copies the popped argument with the bytes in [lo, hi] moved by `delta`.
-static NODE *map_case(const char *lint_text, unsigned char lo, unsigned char hi, int delta)
+// Copies `n` bytes from `src` to `dst`, switching the case of the letters
+// in [lo, hi] ('A'..'Z' or 'a'..'z'). Eight bytes a step: tolower over
+// every record is hot.
+static void copy_mapped(unsigned char *dst, const unsigned char *src, size_t n,
+			unsigned char lo, unsigned char hi)
+{
+	constexpr uint64_t ones = 0x0101010101010101ULL;
+	constexpr uint64_t highs = 0x8080808080808080ULL;
+	// the case letters are 0x20 apart, so the move is a flip of bit 5
+	const uint64_t below = ones * (0x80 - lo);
+	const uint64_t above = ones * (0x80 - (hi + 1));
+	size_t i = 0;
+	for (; i + 8 <= n; i += 8) {
+		uint64_t w;
+		memcpy(&w, src + i, 8);
+		// per byte (7 low bits): high bit set when >= lo, and when > hi;
+		// bytes with their own high bit set are never letters
+		uint64_t low7 = w & ~highs;
+		uint64_t ge_lo = low7 + below;
+		uint64_t gt_hi = low7 + above;
+		uint64_t in = ge_lo & ~gt_hi & ~w & highs;
+		w ^= in >> 2;
+		memcpy(dst + i, &w, 8);
+	}
+	for (; i < n; i++) {
+		unsigned char c = src[i];
+		dst[i] = c >= lo && c <= hi ? static_cast<unsigned char>(c ^ 0x20) : c;
+	}
+}
+
+// Copies the popped argument with the letters in [lo, hi] in the other case.
+static NODE *map_case(const char *lint_text, unsigned char lo, unsigned char hi)
 {
 	NODE *t = POP_SCALAR();
 	if (do_lint()) {
@@ -202,25 +256,25 @@ static NODE *map_case(const char *lint_text, unsigned char lo, unsigned char hi,
 			lintwarn("%s", lint_text);
 	}
 	force_string(t);
-	NODE *r = make_string(t->stptr, t->stlen);
-	unsigned char *p = reinterpret_cast<unsigned char *>(r->stptr);
-	for (size_t i = 0; i < r->stlen; i++)
-		if (p[i] >= lo && p[i] <= hi)
-			p[i] = static_cast<unsigned char>(p[i] + delta);
+	size_t len = t->stlen;
+	char *text = static_cast<char *>(emalloc(len + 1, "map_case", "text"));
+	copy_mapped(reinterpret_cast<unsigned char *>(text), reinterpret_cast<const unsigned char *>(t->stptr),
+		    len, lo, hi);
+	text[len] = '\0';
 	DEREF(t);
-	return r;
+	return make_str_node(text, len, TEXT_ADOPTED);
 }
 
 NODE *do_tolower(int nargs)
 {
 	(void) nargs;
-	return map_case("tolower: received non-string argument", 'A', 'Z', 'a' - 'A');
+	return map_case("tolower: received non-string argument", 'A', 'Z');
 }
 
 NODE *do_toupper(int nargs)
 {
 	(void) nargs;
-	return map_case("toupper: received non-string argument", 'a', 'z', 'A' - 'a');
+	return map_case("toupper: received non-string argument", 'a', 'z');
 }
 
 int casefold_memcmp(const char *a, const char *b, size_t n)
@@ -242,16 +296,19 @@ int casefold_memcmp(const char *a, const char *b, size_t n)
 NODE *do_int(int nargs)
 {
 	(void) nargs;
-	return make_number_node(double_to_integer(pop_numeric("int: received non-numeric argument")));
+	double x;
+	NODE *t = pop_math_arg("int: received non-numeric argument", &x);
+	return number_result(t, double_to_integer(x));
 }
 
 NODE *do_sqrt(int nargs)
 {
 	(void) nargs;
-	double x = pop_numeric("sqrt: received non-numeric argument");
+	double x;
+	NODE *t = pop_math_arg("sqrt: received non-numeric argument", &x);
 	if (x < 0)
 		warning("sqrt: called with negative argument %g", x);
-	return make_number_node(sqrt(x));
+	return number_result(t, sqrt(x));
 }
 
 NODE *do_exp(int nargs)

@@ -665,6 +665,269 @@ void convert_string(obuf &o, const spec &sp, NODE *arg)
 	put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, arg->stptr, len, ' ', sp.lj);
 }
 
+// ---- exact %f, %e and %g of doubles without the library
+// A double is m * 2^e exactly, so the digits the library gives (the exact
+// value rounded half to even) come from integer arithmetic whenever the
+// products fit 128 bits; everything else still goes to the library.
+
+using u128 = unsigned __int128;
+
+struct pow10_table {
+	u128 p[39];
+	constexpr pow10_table() : p()
+	{
+		p[0] = 1;
+		for (int i = 1; i < 39; i++)
+			p[i] = p[i - 1] * 10;
+	}
+};
+constexpr pow10_table pow10s;
+
+inline int bit_length(u128 x)
+{
+	uint64_t hi = static_cast<uint64_t>(x >> 64);
+	if (hi != 0)
+		return 128 - __builtin_clzll(hi);
+	uint64_t lo = static_cast<uint64_t>(x);
+	return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
+}
+
+// A finite nonzero |v| as m * 2^e with m odd.
+struct binary_value {
+	uint64_t m;
+	int e;
+};
+
+inline binary_value split_double(double v)
+{
+	uint64_t bits;
+	memcpy(&bits, &v, sizeof bits);
+	int biased = static_cast<int>((bits >> 52) & 0x7ff);
+	uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+	int e;
+	if (biased == 0) {
+		e = -1074;
+	} else {
+		m |= uint64_t{1} << 52;
+		e = biased - 1075;
+	}
+	int tz = __builtin_ctzll(m);
+	return { m >> tz, e + tz };
+}
+
+// round(|v| * 10^s), halves to even, into *q; false when it does not fit.
+bool scaled_round(const binary_value &b, int s, u128 *q)
+{
+	u128 num = b.m;
+	int shift = b.e > 0 ? 0 : -b.e; // binary digits to divide by
+	if (b.e > 0) {
+		if (bit_length(num) + b.e > 126)
+			return false;
+		num <<= b.e;
+	}
+	u128 den;
+	if (s >= 0) {
+		if (s > 38 || bit_length(num) + bit_length(pow10s.p[s]) > 127)
+			return false;
+		num *= pow10s.p[s];
+		den = 0; // a power of two
+	} else {
+		if (-s > 38)
+			return false;
+		den = pow10s.p[-s];
+		if (bit_length(den) + shift > 126)
+			return false;
+		den <<= shift;
+	}
+	u128 quo, rem, half;
+	if (den == 0) {
+		if (shift == 0) {
+			*q = num;
+			return true;
+		}
+		if (shift >= 127) {
+			// num < 2^127 <= half: below a half
+			*q = 0;
+			return true;
+		}
+		quo = num >> shift;
+		rem = num & ((u128{1} << shift) - 1);
+		half = u128{1} << (shift - 1);
+		if (rem > half || (rem == half && (quo & 1) != 0))
+			quo++;
+	} else {
+		quo = num / den;
+		rem = num % den;
+		// den < 2^126, so 2 * rem cannot overflow
+		u128 twice = rem * 2;
+		if (twice > den || (twice == den && (quo & 1) != 0))
+			quo++;
+	}
+	*q = quo;
+	return true;
+}
+
+// Decimal digits of q, high first, into buf (room for 40); answers the count.
+size_t u128_digits(u128 q, char *buf)
+{
+	char tmp[40];
+	char *e = tmp + sizeof tmp;
+	char *p = e;
+	while (q > UINT64_MAX) {
+		uint64_t low = static_cast<uint64_t>(q % 10000000000000000000ULL);
+		q /= 10000000000000000000ULL;
+		for (int i = 0; i < 19; i++) {
+			*--p = static_cast<char>('0' + low % 10);
+			low /= 10;
+		}
+	}
+	uint64_t x = static_cast<uint64_t>(q);
+	do {
+		*--p = static_cast<char>('0' + x % 10);
+		x /= 10;
+	} while (x != 0);
+	size_t n = static_cast<size_t>(e - p);
+	memcpy(buf, p, n);
+	return n;
+}
+
+// q with P+1 digits and the decimal exponent x of |v|: |v| ~ q * 10^(x-P).
+bool exponent_digits(const binary_value &b, int P, u128 *q, int *x)
+{
+	int top = bit_length(b.m) - 1 + b.e; // 2^top <= |v| < 2^(top+1)
+	int est = static_cast<int>(std::floor(top * 0.30102999566398120));
+	for (int tries = 0; tries < 4; tries++) {
+		if (!scaled_round(b, P - est, q))
+			return false;
+		if (*q >= pow10s.p[P + 1])
+			est++;
+		else if (*q < pow10s.p[P])
+			est--;
+		else {
+			*x = est;
+			return true;
+		}
+	}
+	return false;
+}
+
+// The text of |v| in the conversion `letter` with precision `prec`, into
+// `out` (room for 128); answers its length, or 0 to leave it to the library.
+size_t float_text(double v, int letter, int prec, bool alt, char *out)
+{
+	char dig[40];
+	int lower = letter | 0x20;
+	// the library's %#g drops digits when rounding carries into a new
+	// power of ten; keep its text
+	if (lower == 'g' && alt)
+		return 0;
+	bool zero = v == 0;
+	binary_value b{ 0, 0 };
+	if (!zero)
+		b = split_double(v);
+
+	u128 q = 0;
+	int x = 0;
+	int frac; // digits after the point
+	bool exp_style;
+	bool trim = false;
+	if (lower == 'f') {
+		if (prec > 17)
+			return 0;
+		if (!zero && !scaled_round(b, prec, &q))
+			return 0;
+		frac = prec;
+		exp_style = false;
+	} else {
+		int P = prec;
+		if (lower == 'g') {
+			if (P == 0)
+				P = 1;
+			P--; // digits after the first
+		}
+		if (P > 17)
+			return 0;
+		if (!zero && !exponent_digits(b, P, &q, &x))
+			return 0;
+		frac = P;
+		exp_style = true;
+		if (lower == 'g') {
+			// the fixed form has the same digits when P+1 > x >= -4
+			if (x < P + 1 && x >= -4) {
+				exp_style = false;
+				frac = P - x;
+			}
+			trim = !alt;
+		}
+	}
+
+	size_t nd = u128_digits(q, dig);
+	if (zero)
+		memset(dig, '0', sizeof dig); // all the digits of either form
+	char *p = out;
+	size_t int_len;
+	const char *frac_digits;
+	if (exp_style) {
+		int_len = 1;
+		*p++ = dig[0];
+		frac_digits = dig + 1;
+	} else {
+		// at least one digit before the point
+		size_t f = static_cast<size_t>(frac);
+		if (nd <= f) {
+			size_t lead = f + 1 - nd;
+			memmove(dig + lead, dig, nd);
+			memset(dig, '0', lead);
+			nd = f + 1;
+		}
+		int_len = nd - f;
+		memcpy(p, dig, int_len);
+		p += int_len;
+		frac_digits = dig + int_len;
+	}
+	size_t flen = static_cast<size_t>(frac);
+	if (trim)
+		while (flen > 0 && frac_digits[flen - 1] == '0')
+			flen--;
+	if (flen > 0 || alt)
+		*p++ = '.';
+	memcpy(p, frac_digits, flen);
+	p += flen;
+	if (exp_style) {
+		*p++ = static_cast<char>(letter == 'E' || letter == 'G' ? 'E' : 'e');
+		*p++ = x < 0 ? '-' : '+';
+		int ax = x < 0 ? -x : x;
+		if (ax >= 100)
+			*p++ = static_cast<char>('0' + ax / 100);
+		*p++ = static_cast<char>('0' + ax / 10 % 10);
+		*p++ = static_cast<char>('0' + ax % 10);
+	}
+	return static_cast<size_t>(p - out);
+}
+
+// The whole field of a double's %f, %e or %g; false when the library has
+// to do it (grouping, another radix character, huge precisions or values).
+bool fast_float(obuf &o, const spec &sp, int letter, double v)
+{
+	if (sp.quote || use_locale_numeric || sp.fw > 4096)
+		return false;
+	int lower = letter | 0x20;
+	if (lower != 'f' && lower != 'e' && lower != 'g')
+		return false;
+	int prec = sp.prec_given() ? static_cast<int>(std::min<int64_t>(sp.prec, 64)) : 6;
+	char body[128];
+	size_t blen = float_text(v, letter, prec, sp.alt, body);
+	if (blen == 0)
+		return false;
+	char sign = std::signbit(v) ? '-' : sp.signchar;
+	size_t plen = sign != 0 ? 1 : 0;
+	if (sp.zero_fill && !sp.lj)
+		put_field(o, sp.fw - static_cast<int64_t>(plen), &sign, plen, nullptr, 0, 0, body, blen, '0', false);
+	else
+		put_field(o, sp.fw, nullptr, 0, &sign, plen, 0, body, blen, ' ', sp.lj);
+	return true;
+}
+
 void convert_float(obuf &o, const spec &sp, int letter, NODE *arg)
 {
 	static bool warned_a = false;
@@ -691,7 +954,7 @@ void convert_float(obuf &o, const spec &sp, int letter, NODE *arg)
 		mpfr_set_z(t, z, MPFR_RNDN);
 		library_format(o, sp, letter, lib_mpfr(t));
 		mpfr_clear(t);
-	} else {
+	} else if (!fast_float(o, sp, letter, arg->number)) {
 		library_format(o, sp, letter, lib_double(arg->number));
 	}
 }
