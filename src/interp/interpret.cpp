@@ -387,13 +387,96 @@ static INSTRUCTION *check_continuation(INSTRUCTION *ni)
 
 // ---------------------------------------------------------------- the loop
 
+// A case of the loop's switch that the plain loop's table can also reach.
+#define CASE(op) case op: L_##op
+
+// The end of an opcode. The plain loop dispatches the next one right here,
+// so that each opcode has its own indirect jump to predict; the hooked loop
+// leaves the switch to run its post-hook.
+#define DISPATCH() \
+	do { \
+		if (pc->source_line > 0) \
+			current_line = pc->source_line; \
+		ni = pc->nexti; \
+		if (static_cast<uint32_t>(pc->opcode) >= static_cast<uint32_t>(Op_final)) \
+			goto L_unknown_opcode; \
+		goto *dispatch[pc->opcode]; \
+	} while (0)
+// A comparison's Boolean replaces the operand left on the top. When a
+// conditional jump or `&&`/`||` takes it at once, the plain loop decides
+// that instruction here and never makes the Boolean.
+#define COMPARISON_RESULT(cond) \
+	do { \
+		bool cr_ = (cond); \
+		if constexpr (!Hooked) { \
+			OPCODE nop_ = ni->opcode; \
+			if (nop_ == Op_jmp_false || nop_ == Op_jmp_true) { \
+				DECR_SP(1); \
+				ni = cr_ == (nop_ == Op_jmp_true) ? ni->target_jmp() : ni->nexti; \
+				break; \
+			} \
+			if (nop_ == Op_and || nop_ == Op_or) { \
+				if (cr_ == (nop_ == Op_or)) { \
+					REPLACE(push_bool(cr_)); \
+					ni = ni->target_jmp(); \
+				} else { \
+					DECR_SP(1); \
+					ni = ni->nexti; \
+				} \
+				break; \
+			} \
+		} \
+		REPLACE(push_bool(cr_)); \
+	} while (0)
+
+#define NEXT_OP \
+	if constexpr (!Hooked) { \
+		pc = ni; \
+		DISPATCH(); \
+	} else \
+		break
+
 template<bool Hooked>
+// Without these GCC merges the opcodes' dispatch tails back into one jump.
+__attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-tail-merge")))
 static int interpret(INSTRUCTION *pc)
 {
 	INSTRUCTION *ni;
 	NODE *m, *r, *t1, *t2;
 	NODE **lhs;
 	AWKNUM x, x2;
+
+	// The plain loop jumps straight from one opcode to the next through this
+	// table (one indirect jump per opcode predicts far better than a switch).
+	static const void *const dispatch[Op_final] = {
+		&&L_Op_illegal, &&L_Op_times, &&L_Op_times_i, &&L_Op_quotient, &&L_Op_quotient_i, &&L_Op_mod,
+		&&L_Op_mod_i, &&L_Op_plus, &&L_Op_plus_i, &&L_Op_minus, &&L_Op_minus_i, &&L_Op_exp, &&L_Op_exp_i,
+		&&L_Op_concat, &&L_Op_line_range, &&L_Op_cond_pair, &&L_Op_subscript, &&L_Op_sub_array,
+		&&L_Op_preincrement, &&L_Op_predecrement, &&L_Op_postincrement, &&L_Op_postdecrement,
+		&&L_Op_unary_minus, &&L_Op_unary_plus, &&L_Op_field_spec, &&L_Op_not, &&L_Op_assign,
+		&&L_Op_store_var, &&L_Op_store_sub, &&L_Op_store_field, &&L_Op_assign_times,
+		&&L_Op_assign_quotient, &&L_Op_assign_mod, &&L_Op_assign_plus, &&L_Op_assign_minus,
+		&&L_Op_assign_exp, &&L_Op_assign_concat, &&L_Op_and, &&L_Op_and_final, &&L_Op_or,
+		&&L_Op_or_final, &&L_Op_equal, &&L_Op_notequal, &&L_Op_less, &&L_Op_greater, &&L_Op_leq,
+		&&L_Op_geq, &&L_Op_match, &&L_Op_match_rec, &&L_Op_nomatch, &&L_Op_rule, &&L_Op_K_case,
+		&&L_Op_K_default, &&L_Op_K_break, &&L_Op_K_continue, &&L_Op_K_print, &&L_Op_K_print_rec,
+		&&L_Op_K_printf, &&L_Op_K_next, &&L_Op_K_exit, &&L_Op_K_return, &&L_Op_K_return_from_eval,
+		&&L_Op_K_delete, &&L_Op_K_delete_loop, &&L_Op_K_getline_redir, &&L_Op_K_getline,
+		&&L_Op_K_nextfile, &&L_Op_K_namespace, &&L_Op_builtin, &&L_Op_sub_builtin, &&L_Op_ext_builtin,
+		&&L_Op_in_array, &&L_Op_func_call, &&L_Op_indirect_func_call, &&L_Op_push, &&L_Op_push_arg,
+		&&L_Op_push_arg_untyped, &&L_Op_push_i, &&L_Op_push_re, &&L_Op_push_array, &&L_Op_push_param,
+		&&L_Op_push_lhs, &&L_Op_subscript_lhs, &&L_Op_field_spec_lhs, &&L_Op_no_op, &&L_Op_pop,
+		&&L_Op_jmp, &&L_Op_jmp_true, &&L_Op_jmp_false, &&L_Op_get_record, &&L_Op_newfile,
+		&&L_Op_arrayfor_init, &&L_Op_arrayfor_incr, &&L_Op_arrayfor_final, &&L_Op_var_update,
+		&&L_Op_var_assign, &&L_Op_field_assign, &&L_Op_subscript_assign, &&L_Op_after_beginfile,
+		&&L_Op_after_endfile, &&L_Op_func, &&L_Op_comment, &&L_Op_exec_count, &&L_Op_breakpoint,
+		&&L_Op_lint, &&L_Op_atexit, &&L_Op_stop, &&L_Op_token, &&L_Op_symbol, &&L_Op_list, &&L_Op_K_do,
+		&&L_Op_K_for, &&L_Op_K_arrayfor, &&L_Op_K_while, &&L_Op_K_switch, &&L_Op_K_if, &&L_Op_K_else,
+		&&L_Op_K_function, &&L_Op_cond_exp, &&L_Op_parens,
+	};
+
+	if constexpr (!Hooked)
+		DISPATCH();
 
 	for (;;) {
 		if (pc->source_line > 0)
@@ -413,38 +496,38 @@ static int interpret(INSTRUCTION *pc)
 
 		ni = pc->nexti;
 		switch (pc->opcode) {
-		case Op_rule:
+		CASE(Op_rule):
 			current_rule = static_cast<int>(pc->in_rule());
 			current_source = pc->source_file();
-			break;
+			NEXT_OP;
 
-		case Op_func:
+		CASE(Op_func):
 			current_source = pc->source_file();
-			break;
+			NEXT_OP;
 
-		case Op_atexit:
+		CASE(Op_atexit):
 			at_exit_close();
-			break;
+			NEXT_OP;
 
-		case Op_stop:
+		CASE(Op_stop):
 			return 0;
 
 		// ---------------------------------------------------- pushes
 
-		case Op_push_i:
+		CASE(Op_push_i):
 			PUSH(dupnode(pc->memory()));
-			break;
+			NEXT_OP;
 
-		case Op_push:
-		case Op_push_arg:
-		case Op_push_arg_untyped: {
+		CASE(Op_push):
+		CASE(Op_push_arg):
+		CASE(Op_push_arg_untyped): {
 			m = pc->memory();
 			if (m->type == Node_var) {
 				r = m->value;
 				if (do_lint() && r == Nnull_string)
 					lintwarn("reference to uninitialized variable `%s'", m->vname);
 				PUSH(dupnode(r));
-				break;
+				NEXT_OP;
 			}
 			bool isparam = false;
 			if (m->type == Node_param_list) {
@@ -480,10 +563,10 @@ static int interpret(INSTRUCTION *pc)
 			default:
 				internal_error(__LINE__);
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_push_param:
+		CASE(Op_push_param):
 			m = pc->memory();
 			if (m->type == Node_param_list)
 				m = current_frame->stack[m->param_index];
@@ -491,20 +574,20 @@ static int interpret(INSTRUCTION *pc)
 				PUSH(dupnode(m->value));
 			else
 				PUSH(m);
-			break;
+			NEXT_OP;
 
-		case Op_push_array:
+		CASE(Op_push_array):
 			PUSH(pc->memory());
-			break;
+			NEXT_OP;
 
-		case Op_push_lhs:
+		CASE(Op_push_lhs):
 			m = pc->memory();
 			if (m->type != Node_var || m->value == Nnull_string)
 				m = variable_lvalue(m, pc->do_reference() != 0);
 			PUSH_ADDRESS(&m->value);
-			break;
+			NEXT_OP;
 
-		case Op_push_re:
+		CASE(Op_push_re):
 			m = pc->memory();
 			if (m->type == Node_dynregex) {
 				set_dynregex_text(m);
@@ -513,62 +596,62 @@ static int interpret(INSTRUCTION *pc)
 				m = dupnode(m);
 			}
 			PUSH(m);
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- arithmetic
 
-		case Op_plus_i:
+		CASE(Op_plus_i):
 			x2 = force_number(pc->memory())->number;
 			goto plus;
-		case Op_plus:
+		CASE(Op_plus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
 		plus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number + x2);
-			break;
+			NEXT_OP;
 
-		case Op_minus_i:
+		CASE(Op_minus_i):
 			x2 = force_number(pc->memory())->number;
 			goto minus;
-		case Op_minus:
+		CASE(Op_minus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
 		minus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number - x2);
-			break;
+			NEXT_OP;
 
-		case Op_times_i:
+		CASE(Op_times_i):
 			x2 = force_number(pc->memory())->number;
 			goto times;
-		case Op_times:
+		CASE(Op_times):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
 		times:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number * x2);
-			break;
+			NEXT_OP;
 
-		case Op_exp_i:
+		CASE(Op_exp_i):
 			x2 = force_number(pc->memory())->number;
 			goto exponent;
-		case Op_exp:
+		CASE(Op_exp):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
 		exponent:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, calc_power(force_number(t1)->number, x2));
-			break;
+			NEXT_OP;
 
-		case Op_quotient_i:
+		CASE(Op_quotient_i):
 			x2 = force_number(pc->memory())->number;
 			goto quotient;
-		case Op_quotient:
+		CASE(Op_quotient):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
@@ -577,12 +660,12 @@ static int interpret(INSTRUCTION *pc)
 				fatal("division by zero attempted");
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number / x2);
-			break;
+			NEXT_OP;
 
-		case Op_mod_i:
+		CASE(Op_mod_i):
 			x2 = force_number(pc->memory())->number;
 			goto mod;
-		case Op_mod:
+		CASE(Op_mod):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
 			DEREF(t2);
@@ -591,29 +674,29 @@ static int interpret(INSTRUCTION *pc)
 				fatal("division by zero attempted in `%%'");
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, fmod(force_number(t1)->number, x2));
-			break;
+			NEXT_OP;
 
-		case Op_unary_minus:
+		CASE(Op_unary_minus):
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, -force_number(t1)->number);
-			break;
+			NEXT_OP;
 
-		case Op_unary_plus:
+		CASE(Op_unary_plus):
 			t1 = TOP_SCALAR();
 			x = force_number(t1)->number;
 			REPLACE(make_number_node(x));
 			DEREF(t1);
-			break;
+			NEXT_OP;
 
-		case Op_concat:
+		CASE(Op_concat):
 			r = concat_exp(static_cast<int>(pc->expr_count()), (pc->concat_flag() & CSUBSEP) != 0);
 			PUSH(r);
-			break;
+			NEXT_OP;
 
-		case Op_preincrement:
-		case Op_predecrement:
-		case Op_postincrement:
-		case Op_postdecrement: {
+		CASE(Op_preincrement):
+		CASE(Op_predecrement):
+		CASE(Op_postincrement):
+		CASE(Op_postdecrement): {
 			bool post = pc->opcode == Op_postincrement || pc->opcode == Op_postdecrement;
 			x2 = (pc->opcode == Op_preincrement || pc->opcode == Op_postincrement) ? 1.0 : -1.0;
 			lhs = TOP_ADDRESS();
@@ -634,45 +717,45 @@ static int interpret(INSTRUCTION *pc)
 			if (dropped) {
 				DECR_SP(1);
 				ni = ni->nexti;
-				break;
+				NEXT_OP;
 			}
 			if (!post) {
 				r = *lhs;
 				r->valref++;
 			}
 			REPLACE(r);
-			break;
+			NEXT_OP;
 		}
 
 		// ---------------------------------------------------- comparisons
 
-		case Op_equal:
-			REPLACE(push_bool(compare_top(0) == 0));
-			break;
-		case Op_notequal:
-			REPLACE(push_bool(compare_top(0) != 0));
-			break;
-		case Op_less:
-			REPLACE(push_bool(compare_top(1) < 0));
-			break;
-		case Op_greater:
-			REPLACE(push_bool(compare_top(1) > 0));
-			break;
-		case Op_leq:
-			REPLACE(push_bool(compare_top(1) <= 0));
-			break;
-		case Op_geq:
-			REPLACE(push_bool(compare_top(1) >= 0));
-			break;
+		CASE(Op_equal):
+			COMPARISON_RESULT(compare_top(0) == 0);
+			NEXT_OP;
+		CASE(Op_notequal):
+			COMPARISON_RESULT(compare_top(0) != 0);
+			NEXT_OP;
+		CASE(Op_less):
+			COMPARISON_RESULT(compare_top(1) < 0);
+			NEXT_OP;
+		CASE(Op_greater):
+			COMPARISON_RESULT(compare_top(1) > 0);
+			NEXT_OP;
+		CASE(Op_leq):
+			COMPARISON_RESULT(compare_top(1) <= 0);
+			NEXT_OP;
+		CASE(Op_geq):
+			COMPARISON_RESULT(compare_top(1) >= 0);
+			NEXT_OP;
 
-		case Op_not:
+		CASE(Op_not):
 			t1 = TOP_SCALAR();
 			REPLACE(push_bool(!truth_of(t1)));
 			DEREF(t1);
-			break;
+			NEXT_OP;
 
-		case Op_and:
-		case Op_or: {
+		CASE(Op_and):
+		CASE(Op_or): {
 			t1 = POP_SCALAR();
 			bool tr = truth_of(t1);
 			DEREF(t1);
@@ -680,20 +763,20 @@ static int interpret(INSTRUCTION *pc)
 				PUSH(push_bool(tr));
 				ni = pc->target_jmp();
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_and_final:
-		case Op_or_final:
+		CASE(Op_and_final):
+		CASE(Op_or_final):
 			t1 = TOP_SCALAR();
 			REPLACE(push_bool(truth_of(t1)));
 			DEREF(t1);
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- matching
 
-		case Op_match:
-		case Op_nomatch: {
+		CASE(Op_match):
+		CASE(Op_nomatch): {
 			m = pc->memory();
 			if (m->type == Node_dynregex)
 				set_dynregex_text(m);
@@ -701,17 +784,17 @@ static int interpret(INSTRUCTION *pc)
 			bool found = search_text(regex_node(m), t1);
 			REPLACE(push_bool(found == (pc->opcode == Op_match)));
 			DEREF(t1);
-			break;
+			NEXT_OP;
 		}
 
-		case Op_match_rec:
+		CASE(Op_match_rec):
 			t1 = *field_reference(0, nullptr);
 			PUSH(push_bool(search_text(regex_node(pc->memory()), force_string(t1))));
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- arrays
 
-		case Op_subscript:
+		CASE(Op_subscript):
 			t2 = pop_subscript(pc->sub_count());
 			t1 = POP_ARRAY();
 			if (do_lint() && in_array(t1, t2) == nullptr)
@@ -722,7 +805,7 @@ static int interpret(INSTRUCTION *pc)
 					lintwarn("FUNCTAB is a vorn extension");
 				}
 				PUSH(t2);
-				break;
+				NEXT_OP;
 			}
 			if (t1 == SYMTAB) {
 				if (do_lint() && !warned_symtab) {
@@ -741,9 +824,9 @@ static int interpret(INSTRUCTION *pc)
 			if (r->type == Node_val)
 				r = dupnode(r);
 			PUSH(r);
-			break;
+			NEXT_OP;
 
-		case Op_sub_array:
+		CASE(Op_sub_array):
 			t2 = pop_subscript(pc->sub_count());
 			t1 = POP_ARRAY();
 			r = in_array(t1, t2);
@@ -763,17 +846,17 @@ static int interpret(INSTRUCTION *pc)
 				DEREF(t2);
 			}
 			PUSH(r);
-			break;
+			NEXT_OP;
 
-		case Op_in_array:
+		CASE(Op_in_array):
 			t1 = POP_ARRAY();
 			t2 = pop_subscript(pc->expr_count());
 			r = in_array(t1, t2);
 			DEREF(t2);
 			PUSH(push_bool(r != nullptr));
-			break;
+			NEXT_OP;
 
-		case Op_subscript_lhs:
+		CASE(Op_subscript_lhs):
 			t2 = pop_subscript(pc->sub_count());
 			t1 = POP_ARRAY();
 			if (do_lint() && in_array(t1, t2) == nullptr) {
@@ -791,9 +874,9 @@ static int interpret(INSTRUCTION *pc)
 				DEREF(t2);
 			}
 			PUSH_ADDRESS(lhs);
-			break;
+			NEXT_OP;
 
-		case Op_subscript_assign:
+		CASE(Op_subscript_assign):
 			if (set_idx != nullptr) {
 				if (!nothing_assigned(pc))
 					assoc_store(set_array, set_idx);
@@ -801,11 +884,11 @@ static int interpret(INSTRUCTION *pc)
 				set_idx = nullptr;
 				set_array = nullptr;
 			}
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- fields
 
-		case Op_field_spec:
+		CASE(Op_field_spec):
 			t1 = TOP_SCALAR();
 			// a read is a reference: lint names an unset field
 			lhs = get_field_ref(t1, nullptr, true);
@@ -813,9 +896,9 @@ static int interpret(INSTRUCTION *pc)
 			r->valref++;
 			REPLACE(r);
 			DEREF(t1);
-			break;
+			NEXT_OP;
 
-		case Op_field_spec_lhs: {
+		CASE(Op_field_spec_lhs): {
 			var_hook_t assign = nullptr;
 			t1 = TOP_SCALAR();
 			lhs = get_field_ref(t1, &assign, pc->do_reference() != 0);
@@ -823,21 +906,35 @@ static int interpret(INSTRUCTION *pc)
 			DEREF(t1);
 			DECR_SP(1);
 			PUSH_ADDRESS(lhs);
-			break;
+			NEXT_OP;
 		}
 
 		// ---------------------------------------------------- assignments
 
-		case Op_assign:
+		CASE(Op_assign):
 			lhs = POP_ADDRESS();
 			r = TOP_SCALAR();
 			unref(*lhs);
 			*lhs = dupnode(r);
 			force_string(*lhs);
-			break;
+			NEXT_OP;
 
-		case Op_store_var:
+		CASE(Op_store_var):
 			lhs = var_slot(pc->memory());
+			t1 = *lhs;
+			r = TOP();
+			// A plain number replacing the sole plain number of a variable:
+			// the old node takes the new number and reuses its text buffer.
+			if (pc->initval() == nullptr && t1->valref == 1 && r->valref == 1
+			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
+			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
+				t1->number = r->number;
+				t1->stfmt = -2;     // the old text is no longer current
+				DECR_SP(1);
+				DEREF(r);
+				force_string(t1);
+				NEXT_OP;
+			}
 			unref(*lhs);
 			if (pc->initval() != nullptr) {
 				*lhs = dupnode(pc->initval());
@@ -845,9 +942,9 @@ static int interpret(INSTRUCTION *pc)
 				*lhs = keep_value(POP_SCALAR());
 				force_string(*lhs);
 			}
-			break;
+			NEXT_OP;
 
-		case Op_store_sub:
+		CASE(Op_store_sub):
 			t1 = pc->memory();
 			if (t1->type != Node_var_array)
 				t1 = force_to_array(t1, true);
@@ -858,9 +955,9 @@ static int interpret(INSTRUCTION *pc)
 			force_string(*lhs);
 			assoc_store(t1, t2);
 			DEREF(t2);
-			break;
+			NEXT_OP;
 
-		case Op_store_field: {
+		CASE(Op_store_field): {
 			var_hook_t assign = nullptr;
 			t1 = TOP_SCALAR();
 			lhs = get_field_ref(t1, &assign, false);
@@ -871,74 +968,104 @@ static int interpret(INSTRUCTION *pc)
 			unref(*lhs);
 			*lhs = keep_value(POP_SCALAR());
 			force_string(*lhs);
-			break;
+			NEXT_OP;
 		}
 
-		case Op_assign_concat:
+		CASE(Op_assign_concat):
 			assign_concat(var_slot(pc->memory()));
-			break;
+			NEXT_OP;
 
-		case Op_assign_times:
-		case Op_assign_quotient:
-		case Op_assign_mod:
-		case Op_assign_plus:
-		case Op_assign_minus:
-		case Op_assign_exp:
+		CASE(Op_assign_plus):
+		CASE(Op_assign_minus):
+			// compound_assign's steps for the two common ones, inline; as a
+			// statement (a pop follows) the plain loop drops the result
+			// instead of pushing it.
+			lhs = TOP_ADDRESS();
+			t1 = *lhs;
+			x = force_number(t1)->number;
+			t2 = PEEK(1);
+			if (t2->type == Node_var_array)
+				pop_scalar_fatal(t2);
+			x2 = force_number(t2)->number;
+			DEREF(t2);
+			x = pc->opcode == Op_assign_plus ? x + x2 : x - x2;
+			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+				t1->number = x;
+			} else {
+				DEREF(t1);
+				t1 = *lhs = number_ops.make_number(x);
+			}
+			if constexpr (!Hooked) {
+				if (ni->opcode == Op_pop) {
+					DECR_SP(2);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
+			t1->valref++;
+			DECR_SP(1);
+			REPLACE(t1);
+			NEXT_OP;
+
+		CASE(Op_assign_times):
+		CASE(Op_assign_quotient):
+		CASE(Op_assign_mod):
+		CASE(Op_assign_exp):
 			compound_assign(pc->opcode);
-			break;
+			NEXT_OP;
 
-		case Op_var_update:
+		CASE(Op_var_update):
 			pc->update_var()();
-			break;
+			NEXT_OP;
 
-		case Op_var_assign:
-		case Op_field_assign:
+		CASE(Op_var_assign):
+		CASE(Op_field_assign):
 			if (!nothing_assigned(pc))
 				pc->assign_var()();
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- control flow
 
-		case Op_jmp:
-		case Op_K_break:
-		case Op_K_continue:
+		CASE(Op_jmp):
+		CASE(Op_K_break):
+		CASE(Op_K_continue):
 			vorn_assert(pc->target_jmp() != nullptr);
 			ni = pc->target_jmp();
-			break;
+			NEXT_OP;
 
-		case Op_jmp_false:
-		case Op_jmp_true: {
+		CASE(Op_jmp_false):
+		CASE(Op_jmp_true): {
 			t1 = POP_SCALAR();
 			bool tr = truth_of(t1);
 			DEREF(t1);
 			if (tr == (pc->opcode == Op_jmp_true))
 				ni = pc->target_jmp();
-			break;
+			NEXT_OP;
 		}
 
-		case Op_K_default:
-		case Op_no_op:
-		case Op_comment:
-		case Op_K_do:
-		case Op_K_for:
-		case Op_K_arrayfor:
-		case Op_K_while:
-		case Op_K_switch:
-		case Op_K_if:
-		case Op_K_else:
-		case Op_cond_exp:
-		case Op_parens:
-			break;
+		CASE(Op_K_default):
+		CASE(Op_no_op):
+		CASE(Op_comment):
+		CASE(Op_K_do):
+		CASE(Op_K_for):
+		CASE(Op_K_arrayfor):
+		CASE(Op_K_while):
+		CASE(Op_K_switch):
+		CASE(Op_K_if):
+		CASE(Op_K_else):
+		CASE(Op_cond_exp):
+		CASE(Op_parens):
+			NEXT_OP;
 
-		case Op_pop:
+		CASE(Op_pop):
 			r = POP_SCALAR();
 			DEREF(r);
-			break;
+			NEXT_OP;
 
-		case Op_K_return_from_eval:
+		CASE(Op_K_return_from_eval):
 			internal_error(__LINE__);
 
-		case Op_lint:
+		CASE(Op_lint):
 			if (do_lint()) {
 				switch (pc->lint_type()) {
 				case 1:
@@ -951,19 +1078,19 @@ static int interpret(INSTRUCTION *pc)
 					internal_error(__LINE__);
 				}
 			}
-			break;
+			NEXT_OP;
 
-		case Op_exec_count:
+		CASE(Op_exec_count):
 			if (do_profile())
 				pc->exec_count()++;
-			break;
+			NEXT_OP;
 
-		case Op_line_range:
+		CASE(Op_line_range):
 			if (pc->triggered() != 0)
 				ni = pc->target_jmp();
-			break;
+			NEXT_OP;
 
-		case Op_cond_pair: {
+		CASE(Op_cond_pair): {
 			INSTRUCTION *ip = pc->line_range();
 			t1 = TOP_SCALAR();
 			bool tr = truth_of(t1);
@@ -972,16 +1099,16 @@ static int interpret(INSTRUCTION *pc)
 				DECR_SP(1);
 				ip->triggered() = 1;
 				ni = ip->target_jmp();
-				break;
+				NEXT_OP;
 			}
 			bool result = ip->triggered() != 0 || tr;
 			ip->triggered() ^= static_cast<long>(tr);
 			REPLACE(push_bool(result));
 			ni = pc->target_jmp();
-			break;
+			NEXT_OP;
 		}
 
-		case Op_K_case: {
+		CASE(Op_K_case): {
 			bool found;
 			if (pc->match_exp() != 0) {
 				m = POP();
@@ -1000,10 +1127,10 @@ static int interpret(INSTRUCTION *pc)
 				DEREF(t2);
 				ni = pc->target_jmp();
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_arrayfor_init: {
+		CASE(Op_arrayfor_init): {
 			t1 = POP();
 			if (do_lint() && t1->type == Node_var_new && !warned_untyped_for) {
 				warned_untyped_for = true;
@@ -1019,7 +1146,7 @@ static int interpret(INSTRUCTION *pc)
 				r->for_list_size = 0;
 				PUSH(r);
 				ni = pc->target_jmp();
-				break;
+				NEXT_OP;
 			}
 			// A user comparison may change the array while it sorts: the
 			// list says how many it holds.
@@ -1027,10 +1154,10 @@ static int interpret(INSTRUCTION *pc)
 			r->for_list = assoc_list(array, for_in_order(), SORT_FOR_IN, &n);
 			r->for_list_size = n;
 			PUSH(r);
-			break;
+			NEXT_OP;
 		}
 
-		case Op_arrayfor_incr:
+		CASE(Op_arrayfor_incr):
 			r = TOP();
 			if (++r->cur_idx == static_cast<long>(r->for_list_size)) {
 				NODE *array = r->for_array;
@@ -1039,62 +1166,62 @@ static int interpret(INSTRUCTION *pc)
 					         array_vname(array), static_cast<long>(r->for_list_size),
 					         static_cast<long>(array->table_size));
 				ni = pc->target_jmp();
-				break;
+				NEXT_OP;
 			}
 			t1 = r->for_list[r->cur_idx];
 			lhs = var_slot(pc->array_var());
 			unref(*lhs);
 			*lhs = dupnode(t1);
-			break;
+			NEXT_OP;
 
-		case Op_arrayfor_final:
+		CASE(Op_arrayfor_final):
 			r = POP();
 			vorn_assert(r->type == Node_arrayfor);
 			free_arrayfor(r);
-			break;
+			NEXT_OP;
 
-		case Op_K_delete:
+		CASE(Op_K_delete):
 			t1 = POP_ARRAY();
 			// do_delete takes the subscripts off the stack itself.
 			do_delete(t1, static_cast<int>(pc->expr_count()));
-			break;
+			NEXT_OP;
 
-		case Op_K_delete_loop:
+		CASE(Op_K_delete_loop):
 			t1 = POP_ARRAY();
 			lhs = POP_ADDRESS();
 			do_delete_loop(t1, lhs);
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- output and built-ins
 
-		case Op_K_print:
+		CASE(Op_K_print):
 			do_print(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
-			break;
-		case Op_K_print_rec:
+			NEXT_OP;
+		CASE(Op_K_print_rec):
 			do_print_rec(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
-			break;
-		case Op_K_printf:
+			NEXT_OP;
+		CASE(Op_K_printf):
 			do_printf(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
-			break;
+			NEXT_OP;
 
-		case Op_builtin:
+		CASE(Op_builtin):
 			r = pc->builtin()(static_cast<int>(pc->expr_count()));
 			PUSH(r);
-			break;
+			NEXT_OP;
 
-		case Op_sub_builtin:
+		CASE(Op_sub_builtin):
 			r = do_sub(static_cast<int>(pc->expr_count()), static_cast<unsigned>(pc->sub_flags()));
 			PUSH(r);
-			break;
+			NEXT_OP;
 
-		case Op_K_getline_redir:
+		CASE(Op_K_getline_redir):
 			r = do_getline_redir(static_cast<int>(pc->into_var()), static_cast<int>(pc->redir_type()));
 			PUSH(r);
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- the record loop
 
-		case Op_newfile: {
+		CASE(Op_newfile): {
 			int ret = nextfile(&current_input, false);
 			if (ret < 0) {
 				ni = pc->target_jmp();
@@ -1105,21 +1232,21 @@ static int interpret(INSTRUCTION *pc)
 				if (current_input == nullptr)
 					ni = pc->target_endfile();
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_after_beginfile: {
+		CASE(Op_after_beginfile): {
 			after_beginfile(&current_input);
 			INSTRUCTION *cont = check_continuation(pop_exec_state(&current_rule, &current_source, nullptr));
 			if (cont->opcode == Op_K_getline || current_input == nullptr)
 				ni = cont;
-			break;
+			NEXT_OP;
 		}
 
-		case Op_get_record: {
+		CASE(Op_get_record): {
 			if (current_input == nullptr) {
 				ni = pc->target_newfile()->target_jmp();
-				break;
+				NEXT_OP;
 			}
 			int errcode = 0;
 			if (!read_next_record(current_input, &errcode)) {
@@ -1131,21 +1258,21 @@ static int interpret(INSTRUCTION *pc)
 				}
 				ni = pc->target_newfile();
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_after_endfile:
+		CASE(Op_after_endfile):
 			ni = check_continuation(pop_exec_state(&current_rule, &current_source, nullptr));
-			break;
+			NEXT_OP;
 
-		case Op_K_next:
+		CASE(Op_K_next):
 			if (current_rule != RULE_MAIN)
 				fatal("`next' cannot be called from a `%s' rule", rule_kind_names[current_rule]);
 			(void) unwind_stack(0);
 			ni = pc->target_jmp();
-			break;
+			NEXT_OP;
 
-		case Op_K_nextfile: {
+		CASE(Op_K_nextfile): {
 			if (current_rule != RULE_MAIN && current_rule != RULE_BEGINFILE)
 				fatal("`nextfile' cannot be called from a `%s' rule", rule_kind_names[current_rule]);
 			int ret = nextfile(&current_input, true);
@@ -1165,10 +1292,10 @@ static int interpret(INSTRUCTION *pc)
 				push_exec_state(pc->target_newfile(), current_rule, current_source, 0);
 				ni = pc->target_endfile();
 			}
-			break;
+			NEXT_OP;
 		}
 
-		case Op_K_getline: {
+		CASE(Op_K_getline): {
 			if (current_rule == RULE_NONE || current_rule == RULE_BEGINFILE || current_rule == RULE_ENDFILE)
 				fatal("non-redirected `getline' invalid inside `%s' rule", rule_kind_names[current_rule]);
 			r = nullptr;
@@ -1183,10 +1310,10 @@ static int interpret(INSTRUCTION *pc)
 			} while (r == nullptr);
 			if (r != nullptr)
 				PUSH(r);
-			break;
+			NEXT_OP;
 		}
 
-		case Op_K_exit:
+		CASE(Op_K_exit):
 			if (current_rule == RULE_NONE)
 				fatal("`exit' cannot be called in the current context");
 			exit_requested = true;
@@ -1198,11 +1325,11 @@ static int interpret(INSTRUCTION *pc)
 				(void) pop_exec_state(&current_rule, &current_source, nullptr);
 			(void) unwind_stack(0);
 			ni = current_rule == RULE_END ? pc->target_atexit() : pc->target_end();
-			break;
+			NEXT_OP;
 
 		// ---------------------------------------------------- calls
 
-		case Op_func_call:
+		CASE(Op_func_call):
 			m = pc->func_body();
 			if (m == nullptr) {
 				m = lookup_name(pc->func_name());
@@ -1213,31 +1340,32 @@ static int interpret(INSTRUCTION *pc)
 			if (m->type == Node_ext_func)
 				fatal("function `%s' not defined", pc->func_name());
 			ni = setup_frame(pc);
-			break;
+			NEXT_OP;
 
-		case Op_indirect_func_call:
+		CASE(Op_indirect_func_call):
 			ni = indirect_call(pc);
-			break;
+			NEXT_OP;
 
-		case Op_K_return:
+		CASE(Op_K_return):
 			m = POP_SCALAR();
 			ni = unwind_stack(current_frame->stack_mark);
 			PUSH(m);
-			break;
+			NEXT_OP;
 
-		case Op_ext_builtin:
+		CASE(Op_ext_builtin):
 			internal_error(__LINE__);
 
-		case Op_illegal:
-		case Op_K_namespace:
-		case Op_breakpoint:
-		case Op_token:
-		case Op_symbol:
-		case Op_list:
-		case Op_K_function:
+		CASE(Op_illegal):
+		CASE(Op_K_namespace):
+		CASE(Op_breakpoint):
+		CASE(Op_token):
+		CASE(Op_symbol):
+		CASE(Op_list):
+		CASE(Op_K_function):
 			fatal("Sorry, don't know how to interpret `%s'", opcode_name(pc->opcode));
 
 		default:
+		L_unknown_opcode: __attribute__((unused));
 			fatal("unknown opcode %d", static_cast<int>(pc->opcode));
 		}
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <malloc.h>
 
 #include "node.h"
 #include "msg.h"
@@ -518,7 +519,38 @@ static void adopt_engine_text(NODE *n, const char *format, size_t len, int stfmt
 	push_free_node(r);
 }
 
-static const char *const digit_texts[10] = { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" };
+// The text of an integer that fits 32 bits, written straight in decimal.
+// A text buffer the node already owns is reused when it is big enough, so
+// a variable that keeps getting new integers does not allocate each time.
+static void integer_text(NODE *n, int32_t num)
+{
+	char buf[16];
+	char *p = buf + sizeof(buf);
+	uint32_t u = num < 0 ? 0u - static_cast<uint32_t>(num) : static_cast<uint32_t>(num);
+	do {
+		*--p = static_cast<char>('0' + u % 10);
+		u /= 10;
+	} while (u != 0);
+	if (num < 0)
+		*--p = '-';
+	size_t len = static_cast<size_t>(buf + sizeof(buf) - p);
+	n->stfmt = -1;
+	if ((n->flags & INTIND) != 0) {
+		n->flags &= ~(INTIND | NUMBER);
+		n->flags |= STRING;
+	}
+	char *s;
+	if ((n->flags & (MALLOC | STRCUR)) == (MALLOC | STRCUR) && n->stptr != nullptr
+	    && malloc_usable_size(n->stptr) > len) {
+		s = n->stptr;
+	} else {
+		s = static_cast<char *>(emalloc(len + 1, "format_val", "s->stptr"));
+		set_text(n, s, len);
+	}
+	memcpy(s, p, len);
+	s[len] = '\0';
+	n->stlen = len;
+}
 
 static NODE *format_val(const char *format, int index, NODE *n)
 {
@@ -535,34 +567,7 @@ static NODE *format_val(const char *format, int index, NODE *n)
 	} else if (ival <= -2147483648.0 || ival >= 2147483647.0) {
 		adopt_engine_text(n, "%.0f", 4, -1);
 	} else {
-		long num = static_cast<long>(double_to_int32(ival));
-		char buf[16];
-		const char *text;
-		size_t len;
-		if (num >= 0 && num <= 9) {
-			text = digit_texts[num];
-			len = 1;
-		} else {
-			char *p = buf + sizeof(buf);
-			unsigned long u = num < 0 ? 0UL - static_cast<unsigned long>(num) : static_cast<unsigned long>(num);
-			do {
-				*--p = static_cast<char>('0' + u % 10);
-				u /= 10;
-			} while (u != 0);
-			if (num < 0)
-				*--p = '-';
-			text = p;
-			len = static_cast<size_t>(buf + sizeof(buf) - p);
-		}
-		n->stfmt = -1;
-		if ((n->flags & INTIND) != 0) {
-			n->flags &= ~(INTIND | NUMBER);
-			n->flags |= STRING;
-		}
-		char *s = static_cast<char *>(emalloc(len + 1, "format_val", "s->stptr"));
-		memcpy(s, text, len);
-		s[len] = '\0';
-		set_text(n, s, len);
+		integer_text(n, double_to_int32(ival));
 	}
 	finish_text(n);
 	return n;
@@ -570,6 +575,17 @@ static NODE *format_val(const char *format, int index, NODE *n)
 
 NODE *format_value(const char *format, int index, NODE *n)
 {
+	// Most numbers made into text are integers of 32 bits: they need
+	// neither the non-finite test nor the integer-part routine.
+	double val = n->number;
+	if (val > -2147483648.0 && val < 2147483647.0) {
+		int32_t i = double_to_int32(val);
+		if (static_cast<double>(i) == val) {
+			integer_text(n, i);
+			finish_text(n);
+			return n;
+		}
+	}
 	if (is_nonfinite(n)) {
 		// The node gets its own text, so the caller keeps owning just n.
 		const char *t = format_nonfinite(n, 'g');
