@@ -161,6 +161,32 @@ static void pop_frame_list()
 	vorn_assert(fcall_count >= 0);
 }
 
+// A frame's parameter slots. Calls are frequent and their frames short:
+// arrays for up to MAX_SPARE_PARAMS parameters go back to a list by size
+// (chained through their first slot) instead of to malloc.
+enum { MAX_SPARE_PARAMS = 16 };
+static NODE **spare_params[MAX_SPARE_PARAMS + 1];
+
+static NODE **get_param_slots(int pcount)
+{
+	if (pcount <= MAX_SPARE_PARAMS && spare_params[pcount] != nullptr) {
+		NODE **sp = spare_params[pcount];
+		spare_params[pcount] = reinterpret_cast<NODE **>(sp[0]);
+		return sp;
+	}
+	return static_cast<NODE **>(ezalloc(pcount * sizeof(NODE *), "setup_frame", "sp"));
+}
+
+static void put_param_slots(NODE **sp, int pcount)
+{
+	if (pcount > MAX_SPARE_PARAMS) {
+		free(sp);
+		return;
+	}
+	sp[0] = reinterpret_cast<NODE *>(spare_params[pcount]);
+	spare_params[pcount] = sp;
+}
+
 // Ends the current frame; `caller` was saved on the stack by setup_frame.
 // Answers where the caller continues.
 static INSTRUCTION *end_frame(NODE *caller)
@@ -176,7 +202,8 @@ static INSTRUCTION *end_frame(NODE *caller)
 			assoc_clear(r);
 		push_free_node(r);
 	}
-	free(sp);
+	if (sp != nullptr)
+		put_param_slots(sp, func->param_cnt);
 	if (do_profile() || do_debug())
 		pop_frame_list();
 	current_source = caller->saved_source;
@@ -240,7 +267,7 @@ INSTRUCTION *setup_frame(INSTRUCTION *pc)
 
 	NODE **sp = nullptr;
 	if (pcount > 0)
-		sp = static_cast<NODE **>(ezalloc(pcount * sizeof(NODE *), "setup_frame", "sp"));
+		sp = get_param_slots(pcount);
 
 	if (arg_count > pcount) {
 		warning("function `%s' called with more arguments than declared", f->vname);
@@ -343,20 +370,18 @@ static void settle_builtin_args(const char *name, long arg_count)
 {
 	unsigned keep = untyped_positions(name);
 	for (long p = 1; p <= arg_count; p++) {
-		if (p < 32 && (keep & (1u << p)) != 0)
-			continue;
 		NODE *&slot = stack_cursor[p - arg_count];
 		NODE *m = slot;
 		if (is_lvalue_item(m))
 			continue;
 		if (m->type == Node_array_ref)
-			m = m->target_array;
+			slot = m = m->target_array;
+		if (p < 32 && (keep & (1u << p)) != 0)
+			continue;
 		if (m->type == Node_var_new) {
 			m->type = Node_var;
 			m->value = dupnode(Nnull_string);
 			slot = dupnode(Nnull_string);
-		} else if (m->type == Node_var_array) {
-			slot = m;
 		}
 	}
 }

@@ -318,11 +318,10 @@ NODE **field_reference(long n, var_hook_t *assign)
 		*assign = invalidate_field0;
 	if (n <= fields_parsed)
 		return &fields_arr[n];
-	if (NF == -1) {
+	// The internal split-all calls ignore the answer, so SPLIT_ALL stays a
+	// real field number too: a record never has that many fields.
+	if (NF == -1)
 		split_more(n);
-		if (n == SPLIT_ALL)
-			n = fields_parsed;
-	}
 	if (n <= fields_parsed)
 		return &fields_arr[n];
 	if (assign == nullptr)

@@ -364,6 +364,15 @@ static void set_RT_to_null()
 	}
 }
 
+// RT after a record ended by the one-character RS at *rt: most records end
+// the same way, so the value is rebuilt only when it changed.
+static inline void update_RT_single(const char *rt)
+{
+	const NODE *v = RT_node->value;
+	if (!(v->stlen == 1 && (v->flags & STRCUR) != 0 && v->stptr[0] == rt[0]))
+		set_RT(rt, 1);
+}
+
 static void update_RT(const recm &rm)
 {
 	if (rm.rt_len == 0) {
@@ -377,8 +386,7 @@ static void update_RT(const recm &rm)
 		last_rt_scanner = record_scanner;
 		set_RT(rm.rt_start, rm.rt_len);
 	} else if (record_scanner == scan_single_char) {
-		if (!(v->stlen == 1 && (v->flags & STRCUR) != 0 && v->stptr[0] == rm.rt_start[0]))
-			set_RT(rm.rt_start, 1);
+		update_RT_single(rm.rt_start);
 	} else if (record_scanner == scan_paragraph) {
 		bool newlines = (v->flags & (STRCUR | MALLOC)) == (STRCUR | MALLOC) && v->stlen >= rm.rt_len
 				&& v->valref == 1;
@@ -525,6 +533,27 @@ long get_a_record(char **out, input_buffer *iop, int *errcode, const field_width
 
 bool read_next_record(input_buffer *iop, int *errcode)
 {
+	// The common case: a one-character RS and a whole record already in the
+	// buffer. This is what get_a_record does for it, without the scanner
+	// call and the buffer bookkeeping around it.
+	if (record_scanner == scan_single_char && iop->public_.get_record == nullptr
+	    && (iop->flags & IOP_CLOSED) == 0 && !no_data_left(iop)
+	    && (last_rt_scanner == scan_single_char || do_traditional())) {
+		char *start = iop->record_start;
+		char *nl = static_cast<char *>(memchr(start, RS_text->stptr[0],
+						       static_cast<size_t>(iop->data_end - start)));
+		if (nl != nullptr) {
+			iop->flags &= ~IOP_AT_START;
+			if (!do_traditional())
+				update_RT_single(nl);
+			size_t len = static_cast<size_t>(nl - start);
+			iop->record_start = nl + 1;
+			NR++;
+			FNR++;
+			set_record(start, len, nullptr);
+			return *errcode <= 0;
+		}
+	}
 	if ((at_eof(iop) && no_data_left(iop) && iop->pending_error == 0) || (iop->flags & IOP_CLOSED) != 0)
 		return false;
 	char *rec = nullptr;

@@ -3,6 +3,8 @@
 // compilation of both case variants, searching, and dynamic regexps.
 #include "re.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "../values/node.h"
@@ -189,6 +191,9 @@ static bool holds_any(const char *text, size_t len, const char *set)
 	return false;
 }
 
+static simple_re *simple_compile(const char *text, size_t len);
+static void simple_free(simple_re *s);
+
 compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal)
 {
 	(void) dfa; // no DFA is built yet: every search goes to the C library
@@ -249,8 +254,25 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->fixed_text = static_cast<char *>(emalloc(len + 1, "make_regexp", "rp->fixed_text"));
 		memcpy(rp->fixed_text, buf, len + 1);
 		rp->fixed_len = len;
+	} else if (rp->pat.translate == nullptr && rp->pat.re_nsub == 0) {
+		rp->simple = simple_compile(buf, len);
 	}
 	return rp;
+}
+
+// Fills the registers for a match found without the engine, in the
+// engine's own layout: one register more than it needs, unused ones -1.
+// Only patterns without groups get here.
+static void set_whole_match(compiled_regex *rp, regoff_t at, regoff_t end)
+{
+	if (rp->regs.start == nullptr) {
+		rp->regs.num_regs = 2;
+		rp->regs.start = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.start"));
+		rp->regs.end = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.end"));
+		rp->regs.start[1] = rp->regs.end[1] = -1;
+	}
+	rp->regs.start[0] = at;
+	rp->regs.end[0] = end;
 }
 
 // The leftmost occurrence of a fixed text is exactly what the engine
@@ -261,24 +283,250 @@ static int search_fixed(compiled_regex *rp, const char *text, size_t start, size
 	if (p == nullptr)
 		return -1;
 	regoff_t at = static_cast<regoff_t>(static_cast<const char *>(p) - text);
-	if ((flags & RE_NEED_START) != 0) {
-		if (rp->regs.start == nullptr) {
-			// the engine's own layout: one register more than it needs, unused ones -1
-			rp->regs.num_regs = 2;
-			rp->regs.start = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.start"));
-			rp->regs.end = static_cast<regoff_t *>(emalloc(2 * sizeof(regoff_t), "regex_search", "rp->regs.end"));
-			rp->regs.start[1] = rp->regs.end[1] = -1;
-		}
-		rp->regs.start[0] = at;
-		rp->regs.end[0] = at + static_cast<regoff_t>(rp->fixed_len);
-	}
+	if ((flags & RE_NEED_START) != 0)
+		set_whole_match(rp, at, at + static_cast<regoff_t>(rp->fixed_len));
 	return at;
+}
+
+// ---------------------------------------------------------------- simple rows
+//
+// Patterns like ^th, e[rn]$, ko[lr]a or x[0-9]+ are a row of items that
+// each match exactly one byte, the last one perhaps repeated by +, between
+// an optional ^ and $. Every match of such a row starting at a given place
+// has the same length (or, with the +, runs as far as the last item's bytes
+// go), so the leftmost-longest match the engine would find is the first
+// place where the row fits, which a byte scan finds directly. Anything
+// beyond that (groups, alternation, other repetitions, backslash
+// operators, character classes, multibyte or case-folded matching, ranges
+// outside the C collation) is left to the engine.
+
+struct simple_re {
+	bool bol, eol;
+	bool last_plus;     // the last item may repeat
+	size_t n;           // items
+	size_t lead;        // items at the front that are single literal bytes
+	char *lead_text;    // those bytes
+	unsigned char (*sets)[256]; // per item: 1 for each byte it matches
+};
+
+static void simple_free(simple_re *s)
+{
+	if (s == nullptr)
+		return;
+	free(s->lead_text);
+	free(s->sets);
+	free(s);
+}
+
+// Reads a bracket expression from p (just past the '['); false when it is
+// not one of the plain kinds. *next is left just past the ']'.
+static bool simple_bracket(const char *p, const char *end, bool ranges_ok, unsigned char *set, const char **next)
+{
+	bool negate = false;
+	if (p < end && *p == '^') {
+		negate = true;
+		p++;
+	}
+	const char *first = p;
+	if (p < end && *p == ']')
+		return false;
+	memset(set, 0, 256);
+	while (p < end && *p != ']') {
+		unsigned char c = *p;
+		if (c == '[' || c == '\\' || c == '\0')
+			return false;
+		if (p + 2 < end && p[1] == '-' && p[2] != ']') {
+			unsigned char hi = p[2];
+			if (!ranges_ok || hi == '[' || hi == '\\' || hi == '\0' || c >= 0x80 || hi >= 0x80 || c > hi)
+				return false;
+			for (unsigned b = c; b <= hi; b++)
+				set[b] = 1;
+			p += 3;
+			continue;
+		}
+		if (c == '-' && p != first && p + 1 < end && p[1] != ']')
+			return false;
+		set[c] = 1;
+		p++;
+	}
+	if (p >= end)
+		return false;
+	if (negate) {
+		for (unsigned b = 0; b < 256; b++)
+			set[b] = !set[b];
+		if ((syn & RE_HAT_LISTS_NOT_NEWLINE) != 0)
+			set[static_cast<unsigned char>('\n')] = 0;
+	}
+	*next = p + 1;
+	return true;
+}
+
+// The row for the processed pattern text, or null when it is not one.
+static simple_re *simple_compile(const char *text, size_t len)
+{
+	if (len > 256 || MB_CUR_MAX != 1 || (syn & (RE_LIMITED_OPS | RE_BK_PLUS_QM)) != 0)
+		return nullptr;
+	const char *coll = setlocale(LC_COLLATE, nullptr);
+	bool ranges_ok = coll != nullptr && (strcmp(coll, "C") == 0 || strcmp(coll, "POSIX") == 0);
+
+	// at most one item per byte of text
+	unsigned char (*sets)[256] = static_cast<unsigned char (*)[256]>(emalloc((len + 1) * 256, "make_regexp", "sets"));
+	simple_re s = {};
+	const char *p = text, *end = text + len;
+	if (p < end && *p == '^') {
+		s.bol = true;
+		p++;
+	}
+	bool ok = true;
+	while (ok && p < end) {
+		unsigned char *set = sets[s.n];
+		unsigned char c = *p;
+		if (c == '$' && p + 1 == end) {
+			s.eol = true;
+			break;
+		}
+		if (s.last_plus) {
+			ok = false;	// only the last item may repeat
+			break;
+		}
+		if (c == '[') {
+			ok = simple_bracket(p + 1, end, ranges_ok, set, &p);
+		} else if (c == '.') {
+			memset(set, 1, 256);
+			if ((syn & RE_DOT_NEWLINE) == 0)
+				set[static_cast<unsigned char>('\n')] = 0;
+			if ((syn & RE_DOT_NOT_NULL) != 0)
+				set[0] = 0;
+			p++;
+		} else if (c == '\\') {
+			if (p + 1 < end && p[1] != '\0' && strchr(".[]*+?^$\\/", p[1]) != nullptr) {
+				memset(set, 0, 256);
+				set[static_cast<unsigned char>(p[1])] = 1;
+				p += 2;
+			} else {
+				ok = false;
+			}
+		} else if (c == '\0' || strchr("*+?{}()|]^$", c) != nullptr) {
+			ok = false;
+		} else {
+			memset(set, 0, 256);
+			set[c] = 1;
+			p++;
+		}
+		if (!ok)
+			break;
+		s.n++;
+		if (p < end && (*p == '*' || *p == '?' || *p == '{'))
+			ok = false;
+		else if (p < end && *p == '+') {
+			s.last_plus = true;
+			p++;
+		}
+	}
+	if (!ok || s.n == 0) {
+		free(sets);
+		return nullptr;
+	}
+	s.sets = sets;
+	// the leading single bytes, for memchr/memmem to find the places to try
+	s.lead_text = static_cast<char *>(emalloc(s.n + 1, "make_regexp", "lead_text"));
+	while (s.lead < s.n && !(s.last_plus && s.lead + 1 == s.n)) {
+		int only = -1, count = 0;
+		for (unsigned b = 0; b < 256 && count < 2; b++)
+			if (sets[s.lead][b]) {
+				only = static_cast<int>(b);
+				count++;
+			}
+		if (count != 1)
+			break;
+		s.lead_text[s.lead++] = static_cast<char>(only);
+	}
+	simple_re *r = static_cast<simple_re *>(emalloc(sizeof(simple_re), "make_regexp", "simple"));
+	*r = s;
+	return r;
+}
+
+// Whether the row fits at `at`; *match_end gets the end of the longest fit.
+static inline bool simple_fits(const simple_re *s, const unsigned char *text, size_t at, size_t end,
+			       size_t *match_end)
+{
+	size_t need = s->n;
+	if (end - at < need)
+		return false;
+	for (size_t i = s->lead; i < need; i++)
+		if (!s->sets[i][text[at + i]])
+			return false;
+	size_t e = at + need;
+	if (s->last_plus) {
+		const unsigned char *last = s->sets[need - 1];
+		while (e < end && last[text[e]])
+			e++;
+	}
+	if (s->eol && e != end)
+		return false;
+	*match_end = e;
+	return true;
+}
+
+static int search_simple(compiled_regex *rp, const char *ctext, size_t start, size_t length, int flags)
+{
+	const simple_re *s = rp->simple;
+	const unsigned char *text = reinterpret_cast<const unsigned char *>(ctext);
+	const size_t end = start + length;
+	size_t at, match_end = 0;
+	bool found = false;
+	if (s->bol) {
+		// ^ holds only at the very beginning of the text
+		at = 0;
+		found = start == 0 && (flags & RE_NO_BOL) == 0
+			&& length >= s->lead && memcmp(text, s->lead_text, s->lead) == 0
+			&& simple_fits(s, text, 0, end, &match_end);
+	} else if (s->eol && !s->last_plus) {
+		// the row can only end at the end
+		found = length >= s->n;
+		at = end - s->n;
+		found = found && memcmp(text + at, s->lead_text, s->lead) == 0
+			&& simple_fits(s, text, at, end, &match_end);
+	} else {
+		at = start;
+		while (at < end) {
+			if (s->lead > 0) {
+				// memchr beats memmem for the short texts patterns start with
+				const void *p = memchr(text + at, s->lead_text[0], end - at);
+				if (p == nullptr)
+					break;
+				at = static_cast<size_t>(static_cast<const unsigned char *>(p) - text);
+				if (end - at < s->lead || memcmp(text + at + 1, s->lead_text + 1, s->lead - 1) != 0) {
+					at++;
+					continue;
+				}
+			} else {
+				const unsigned char *first = s->sets[0];
+				while (at < end && !first[text[at]])
+					at++;
+				if (at == end)
+					break;
+			}
+			if (simple_fits(s, text, at, end, &match_end)) {
+				found = true;
+				break;
+			}
+			at++;
+		}
+	}
+	if (!found)
+		return -1;
+	if ((flags & RE_NEED_START) != 0)
+		set_whole_match(rp, static_cast<regoff_t>(at), static_cast<regoff_t>(match_end));
+	return static_cast<int>(at);
 }
 
 int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
 {
 	if (rp->fixed_text != nullptr)
 		return search_fixed(rp, text, start, length, flags);
+	if (rp->simple != nullptr)
+		return search_simple(rp, text, start, length, flags);
 	if ((flags & RE_NO_BOL) != 0)
 		rp->pat.not_bol = 1;
 	int res = re_search(&rp->pat, text, static_cast<regoff_t>(start + length),
@@ -297,6 +545,7 @@ void regex_free(compiled_regex *rp)
 	free(rp->regs.start);
 	free(rp->regs.end);
 	free(rp->fixed_text);
+	simple_free(rp->simple);
 	free(rp);
 }
 

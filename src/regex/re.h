@@ -18,6 +18,7 @@ enum : int {
 };
 
 struct dfa; // the DFA matcher; none is built yet
+struct simple_re;
 
 // One compiled pattern, one case variant.
 struct compiled_regex {
@@ -30,6 +31,9 @@ struct compiled_regex {
 	// bytes; its processed text, else null.
 	char *fixed_text;
 	size_t fixed_len;
+	// A pattern that is only a row of one-byte items is searched here
+	// directly (see re.cpp); else null.
+	simple_re *simple;
 };
 
 // Register accessors after a search with RE_NEED_START.

@@ -17,6 +17,11 @@ $ vorn 'BEGIN { $0 = "a b c d"; NF = 2; print; NF = 0; print "[" $0 "]"; $0 = "x
 
 vorn 'BEGIN { CONVFMT = "%.2f"; $0 = "a b c"; $3 = 1.5; print }' => a b 1.50
 
+=== a field number as large as the split-all mark is only a field beyond the record
+$ vorn 'BEGIN { $0 = "a b"; print "[" $2147483646 "]" NF; FPAT = "[a-z]"; $0 = "a b"; print "[" $2147483646 "]" NF }'
+> []2
+> []2
+
 === vorn 'BEGIN { OFS = "-"; $0 = "a b c"; $1 = $1; print; NF = 5; print }'
 $ vorn 'BEGIN { OFS = "-"; $0 = "a b c"; $1 = $1; print; NF = 5; print }'
 > a-b-c

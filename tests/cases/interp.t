@@ -166,6 +166,7 @@ vorn 'BEGIN { f = "toupper"; g = "index"; h = "sprintf"; print "[" @f(m) "]", @g
 vorn 'BEGIN { f = "split"; g = "typeof"; h = "isarray"; print @f("a b", m), typeof(m), @g(u), @h(v), typeof(v) }' => 2 array untyped 0 untyped
 vorn 'function k(p) { f = "substr"; return @f(p, 1) } BEGIN { print "[" k(q) "]" }' => []
 echo abc | vorn '{ f = "length"; print @f(), @f("xy") }' => 3 2
+vorn 'function k(p) { f = "typeof"; g = "length"; h = "split"; return @f(p) " " @g(p) " " @h("a b c", q) } BEGIN { x[1]; x[2]; print k(x), k(y) }' => array 2 3 untyped 0 3
 
 === an indirect call of a built-in with a count it does not take
 $ vorn 'BEGIN { f = "index"; print @f("abc") }'; vorn 'BEGIN { f = "rand"; print @f(1) }'; vorn 'BEGIN { f = "split"; @f("a", b, " ", c, 5) }'

@@ -395,3 +395,74 @@ TEST_F(RegexDynamic, TextComingBackIsNotCompiledAgain)
 	EXPECT_EQ(regex_search(b, t->stptr, 0, t->stlen, RE_NEED_START), -1);
 	unref(t);
 }
+
+// Rows of one-byte items are searched without the engine; wrapped in a
+// group they go to the engine, and both must give the same answers.
+TEST_F(RegexSearch, SimpleRowsAgreeWithEngine)
+{
+	const char *texts[] = { "", "t", "th", "the", "xthe", "ether", "en", "oven", "kola", "kokora",
+				"a1b22c333", "99", "x\n9", "a0b", "\xe9t\xe9", "..a.b",
+				"$^", "ab+", "Thth", "ko\nra", "kkkola" };
+	std::string tx[sizeof texts / sizeof texts[0]];
+	for (size_t i = 0; i < sizeof texts / sizeof texts[0]; i++)
+		tx[i] = texts[i];
+	tx[13] = std::string("a\0b", 3);
+	const char *pats[] = { "^th", "e[rn]$", "ko[lr]a", "[0-9]+", "^[0-9]+", "[0-9]+$", "^[0-9]+$", "b[0-9]+",
+			       "a.b", ".", "^.$", "[^a]", "[^a]+", "t[\xe9]", "\\.a", "\\$\\^", "b\\+", "[a-c]b",
+			       "[-a]", "[a-]", "^e", "n$", "^the$", "[th][he]", "k+", "ko[lr]a$", "^.", ".$" };
+	for (uint32_t mode : { 0u, static_cast<uint32_t>(OPT_POSIX), static_cast<uint32_t>(OPT_TRADITIONAL) }) {
+		use_mode(mode);
+		for (const char *pat : pats) {
+			NODE *p = str(pat);
+			NODE *q = str(std::string("(") + pat + ")");
+			compiled_regex *simple = make_regexp(p->stptr, p->stlen, false, true, false);
+			compiled_regex *engine = make_regexp(q->stptr, q->stlen, false, true, false);
+			ASSERT_NE(simple, nullptr) << pat;
+			ASSERT_NE(engine, nullptr) << pat;
+			EXPECT_NE(simple->simple, nullptr) << pat;
+			ASSERT_EQ(engine->simple, nullptr) << pat;
+			for (const std::string &txt : tx) {
+				NODE *t = str(txt);
+				for (size_t start = 0; start <= t->stlen; start++) {
+					for (int flags : { static_cast<int>(RE_NEED_START), RE_NEED_START | RE_NO_BOL }) {
+						size_t len = t->stlen - start;
+						int a = regex_search(simple, t->stptr, start, len, flags);
+						int b = regex_search(engine, t->stptr, start, len, flags);
+						ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start << " mode " << mode;
+						if (a >= 0) {
+							EXPECT_EQ(subpat_start(simple, 0), subpat_start(engine, 0));
+							EXPECT_EQ(subpat_end(simple, 0), subpat_end(engine, 0)) << pat << " in " << txt;
+						}
+						// a shorter text than the buffer: the end of the range is the end
+						if (len > 0) {
+							a = regex_search(simple, t->stptr, start, len - 1, flags);
+							b = regex_search(engine, t->stptr, start, len - 1, flags);
+							ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start << " short";
+						}
+					}
+				}
+				unref(t);
+			}
+			regex_free(simple);
+			regex_free(engine);
+			unref(p);
+			unref(q);
+		}
+	}
+	// not rows: left to the engine
+	use_mode(0);
+	for (const char *pat : { "a*", "a|b", "(a)", "a?", "a{2}", "[[:digit:]]", "\\w", "a+b", "^", "\\<a" }) {
+		NODE *p = str(pat);
+		compiled_regex *rp = make_regexp(p->stptr, p->stlen, false, true, false);
+		ASSERT_NE(rp, nullptr) << pat;
+		EXPECT_EQ(rp->simple, nullptr) << pat;
+		regex_free(rp);
+		unref(p);
+	}
+	// case-folded twins are left to the engine too
+	NODE *p = str("^th");
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, true, true, false);
+	EXPECT_EQ(rp->simple, nullptr);
+	regex_free(rp);
+	unref(p);
+}
