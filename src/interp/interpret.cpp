@@ -922,10 +922,11 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_store_var):
 			lhs = var_slot(pc->memory());
 			t1 = *lhs;
-			r = TOP();
+			// A constant store pushed nothing: no value to look at.
+			r = pc->initval() == nullptr ? TOP() : nullptr;
 			// A plain number replacing the sole plain number of a variable:
 			// the old node takes the new number and reuses its text buffer.
-			if (pc->initval() == nullptr && t1->valref == 1 && r->valref == 1
+			if (r != nullptr && t1->valref == 1 && r->valref == 1
 			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
 			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
 				t1->number = r->number;

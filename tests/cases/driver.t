@@ -150,8 +150,9 @@ $ vorn -v getline=1 'BEGIN { }'; echo $?
 2> vorn: fatal: cannot use vorn builtin `getline' as variable name
 
 === writing into a pipe nobody reads: usage dies of SIGPIPE, the version exits 1 quietly
-$ (sleep 1; vorn -h; echo $? > st1) | true; cat st1
-$ (sleep 1; vorn --version; echo $? > st2) | true; cat st2
+# the reader closes its end first and then says so; vorn starts after that
+$ (while [ ! -e gone1 ]; do sleep 0.01; done; vorn -h; echo $? > st1) | { exec 0<&-; : > gone1; }; cat st1
+$ (while [ ! -e gone2 ]; do sleep 0.01; done; vorn --version; echo $? > st2) | { exec 0<&-; : > gone2; }; cat st2
 > 141
 > 1
 
