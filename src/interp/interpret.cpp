@@ -890,6 +890,15 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_field_spec):
 			t1 = TOP_SCALAR();
+			// A plain number, no lint: straight to the field.
+			if ((t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR && !do_lint()
+			    && t1->number >= 0 && t1->number < 2147483648.0) {
+				r = *field_reference(static_cast<long>(double_to_int32(t1->number)), nullptr);
+				r->valref++;
+				REPLACE(r);
+				DEREF(t1);
+				NEXT_OP;
+			}
 			// a read is a reference: lint names an unset field
 			lhs = get_field_ref(t1, nullptr, true);
 			r = *lhs;
