@@ -1385,12 +1385,45 @@ bool printf_buf_busy = false;
 
 } // namespace
 
+namespace {
+
+// Copies `len` bytes straight into a fully buffered stream's buffer when
+// they fit, as the library's own putc does: a print is two or three small
+// writes, and each fwrite call costs more than the copy. Line-buffered and
+// unbuffered streams never show room here, so their rules stay the
+// library's.
+inline bool buffer_write(const char *buf, size_t len, FILE *fp)
+{
+#ifdef __GLIBC__
+	// a line-buffered stream may have its write pointer past the end
+	ptrdiff_t room = fp->_IO_write_end - fp->_IO_write_ptr;
+	if (room > 0 && len <= static_cast<size_t>(room)) {
+		memcpy(fp->_IO_write_ptr, buf, len);
+		fp->_IO_write_ptr += len;
+		return true;
+	}
+#else
+	(void) buf, (void) len, (void) fp;
+#endif
+	return false;
+}
+
+} // namespace
+
 void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
 {
-	errno = 0;
-	size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
-	                            : fwrite_unlocked(buf, 1, len, fp);
-	bool failed = done != len;
+	bool failed;
+	if (rp == nullptr && buffer_write(buf, len, fp)) {
+		if (!flush)
+			return;
+		failed = false;
+		errno = 0;
+	} else {
+		errno = 0;
+		size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
+		                            : fwrite_unlocked(buf, 1, len, fp);
+		failed = done != len;
+	}
 	if (!failed && flush) {
 		if (fp == stdout && output_is_tty)
 			failed = flush_failed(rp, fp);

@@ -54,3 +54,13 @@ vorn 'BEGIN { IGNORECASE = 1; a = ("ABC" ~ /b/); b = ("ABC" ~ "b"); IGNORECASE =
 LC_ALL=C.UTF-8 vorn 'BEGIN { print ("\303\251" ~ /^.$/), ("\303\251" ~ /^..$/) }' => 0 1
 vorn 'BEGIN { w[1] = "a"; w[2] = "b"; w[3] = "c"; for (i = 1; i <= 12; i++) { r = "^" w[i % 3 + 1] "$"; c += ("b" ~ r) } print c }' => 4
 vorn 'BEGIN { a = "^1.0$"; b = "^1$"; print ("1x0" ~ a), ("1x0" ~ b), ("1x0" ~ a) }' => 1 0 1
+
+=== groups nested too deep for the engine are refused, not a crash
+$ vorn 'BEGIN { while (i++ < 30000) s = s "(a"; print match("a", s) }' 2>e; echo "status $?"; cut -c1-80 e
+> status 2
+> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /(a(a(a(a(
+
+=== nesting from the data counts; literal parentheses do not
+$ printf '%s\n' "((((((((((((((((((((((((((((((((((((((((a))))))))))))))))))))))))))))))))))))))))" | vorn '{ print match($0, $0); while (n++ < 1200) s = s "[(]\\("; while (m++ < 2400) t = t "("; print match(t, s) }'
+> 41
+> 1

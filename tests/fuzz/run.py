@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Run generated programs against a vorn binary and keep what crashes.
+
+    tests/fuzz/run.py [--vorn build-asan/vorn] [--seeds A:B] [--jobs N] [--out DIR] [--time SECS]
+
+Each case runs in its own temporary directory with a 5 s limit, capped
+output files, and --sandbox for programs mutated from the case tables.
+A smoke run: tests/fuzz/run.py --seeds 0:200.
+"""
+import argparse, os, resource, signal, subprocess, sys, tempfile, time, shutil
+from multiprocessing import Pool
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'cases')
+OPTS = [[], [], [], [], ['--posix'], ['--traditional'], ['--lint'], ['--re-interval'], ['-v', 'x=1e3'],
+        ['--characters-as-bytes'], ['-O'], ['--non-decimal-data'], ['-v', 'a=x'], ['--lint=fatal'], ['-M'],
+        ['-o' 'pretty.out'], ['--profile=prof.out'], ['-d' 'dump.out']]
+SAN = ('fatal error: internal error', 'AddressSanitizer', 'runtime error:', 'LeakSanitizer', 'UndefinedBehaviorSanitizer', 'Assertion', 'assertion')
+
+
+def limits():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (8 << 20, 8 << 20))
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    os.setsid()
+
+
+def run_one(args):
+    seed, vorn, tlimit = args
+    prog, in1, in2, mutated = gen.make_case(seed, ROOT)
+    r = gen.random.Random(seed ^ 0x5bd1e995)
+    opts = list(r.choice(OPTS))
+    if mutated and gen.unsafe(prog):
+        return None
+    if mutated:
+        opts.append('--sandbox')
+    d = tempfile.mkdtemp(prefix='vfz')
+    try:
+        with open(os.path.join(d, 'prog.awk'), 'w', encoding='latin-1') as f:
+            f.write(prog)
+        with open(os.path.join(d, 'in1'), 'wb') as f:
+            f.write(in1)
+        with open(os.path.join(d, 'in2'), 'wb') as f:
+            f.write(in2)
+        cmd = [vorn] + opts + ['-f', 'prog.awk', 'in1', '-']
+        env = {'PATH': '/usr/bin:/bin', 'LC_ALL': 'C', 'TZ': 'UTC', 'TMPDIR': d,
+               'ASAN_OPTIONS': 'detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=1500:abort_on_error=0',
+               'UBSAN_OPTIONS': 'halt_on_error=1:print_stacktrace=1'}
+        t0 = time.time()
+        with open(os.path.join(d, 'in2'), 'rb') as fin, open(os.path.join(d, '.out'), 'wb') as fout, \
+                open(os.path.join(d, '.err'), 'wb') as ferr:
+            p = subprocess.Popen(cmd, cwd=d, stdin=fin, stdout=fout, stderr=ferr, env=env, preexec_fn=limits)
+            try:
+                rc = p.wait(timeout=tlimit)
+                kind = None
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
+                rc = 'timeout'
+                kind = 'hang'
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        with open(os.path.join(d, '.err'), 'rb') as f:
+            err = f.read(200000).decode('latin-1')
+        if kind is None:
+            if 'failed to allocate' in err and 'fatal:' in err and 'ERROR: AddressSanitizer' not in err:
+                kind = None
+            elif 'rss limit exhausted' in err or 'out of memory' in err or 'allocator is out of memory' in err:
+                kind = None
+            elif any(s in err for s in SAN):
+                kind = 'sanitizer'
+            elif isinstance(rc, int) and rc < 0 and rc != -signal.SIGPIPE and rc != -signal.SIGXFSZ:
+                kind = 'signal%d' % -rc
+            elif isinstance(rc, int) and rc >= 126:
+                kind = 'status%d' % rc
+        if kind is None:
+            return None
+        return (seed, kind, opts, prog, in1, in2, err[-6000:], rc)
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--vorn', default='build-asan/vorn')
+    ap.add_argument('--seeds', default='0:200')
+    ap.add_argument('--jobs', type=int, default=os.cpu_count())
+    ap.add_argument('--out', default=None)
+    ap.add_argument('--time', type=float, default=5.0)
+    a = ap.parse_args()
+    lo, hi = (int(x) for x in a.seeds.split(':'))
+    vorn = os.path.abspath(a.vorn)
+    found = 0
+    with Pool(a.jobs) as pool:
+        for res in pool.imap_unordered(run_one, ((s, vorn, a.time) for s in range(lo, hi)), chunksize=4):
+            if not res:
+                continue
+            seed, kind, opts, prog, in1, in2, err, rc = res
+            found += 1
+            first = next((l for l in err.splitlines() if any(s in l for s in SAN) or 'SUMMARY' in l), err.splitlines()[-1] if err else '')
+            print(f'{kind} seed={seed} opts={" ".join(opts)} :: {first[:200]}', flush=True)
+            if a.out:
+                cd = os.path.join(a.out, f'{kind}-{seed}')
+                os.makedirs(cd, exist_ok=True)
+                open(os.path.join(cd, 'prog.awk'), 'w', encoding='latin-1').write(prog)
+                open(os.path.join(cd, 'in1'), 'wb').write(in1)
+                open(os.path.join(cd, 'in2'), 'wb').write(in2)
+                open(os.path.join(cd, 'err'), 'w', encoding='latin-1').write(err)
+                open(os.path.join(cd, 'cmd'), 'w').write(' '.join(opts) + '\n')
+    print(f'{hi - lo} cases, {found} findings', flush=True)
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
