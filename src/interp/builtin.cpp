@@ -30,7 +30,7 @@ static const double TWO_TO_64 = 18446744073709551616.0;
 
 double double_to_integer(double d)
 {
-	return d >= 0 ? floor(d) : ceil(d);
+	return std::trunc(d); // toward zero; NaN, infinities and -0 stay
 }
 
 uint64_t keep_exact_bits(uint64_t n)
@@ -217,28 +217,19 @@ NODE *do_substr(int nargs)
 }
 
 // Copies `n` bytes from `src` to `dst`, switching the case of the letters
-// in [lo, hi] ('A'..'Z' or 'a'..'z'). Eight bytes a step: tolower over
-// every record is hot.
+// in [lo, hi] ('A'..'Z' or 'a'..'z'): the letters of the two cases differ
+// in bit 5 only. Sixteen bytes a step: tolower over every record is hot.
 static void copy_mapped(unsigned char *dst, const unsigned char *src, size_t n,
 			unsigned char lo, unsigned char hi)
 {
-	constexpr uint64_t ones = 0x0101010101010101ULL;
-	constexpr uint64_t highs = 0x8080808080808080ULL;
-	// the case letters are 0x20 apart, so the move is a flip of bit 5
-	const uint64_t below = ones * (0x80 - lo);
-	const uint64_t above = ones * (0x80 - (hi + 1));
+	typedef unsigned char bytes16 __attribute__((vector_size(16)));
 	size_t i = 0;
-	for (; i + 8 <= n; i += 8) {
-		uint64_t w;
-		memcpy(&w, src + i, 8);
-		// per byte (7 low bits): high bit set when >= lo, and when > hi;
-		// bytes with their own high bit set are never letters
-		uint64_t low7 = w & ~highs;
-		uint64_t ge_lo = low7 + below;
-		uint64_t gt_hi = low7 + above;
-		uint64_t in = ge_lo & ~gt_hi & ~w & highs;
-		w ^= in >> 2;
-		memcpy(dst + i, &w, 8);
+	for (; i + 16 <= n; i += 16) {
+		bytes16 w;
+		memcpy(&w, src + i, 16);
+		bytes16 in = reinterpret_cast<bytes16>((w >= lo) & (w <= hi));
+		w ^= in & 0x20;
+		memcpy(dst + i, &w, 16);
 	}
 	for (; i < n; i++) {
 		unsigned char c = src[i];

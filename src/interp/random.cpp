@@ -83,7 +83,11 @@ void first_setup()
 
 } // namespace
 
-uint32_t rng_step()
+// The generator's steps, inline for rand(); rng_step and rng_next are
+// the same steps for the rest of the program.
+namespace {
+
+inline uint32_t step_value()
 {
 	if (rand_type == 0) {
 		uint32_t v = good_rand(state[0]) & 0x7fffffff;
@@ -101,23 +105,28 @@ uint32_t rng_step()
 	return r;
 }
 
-uint32_t rng_next()
+inline uint32_t next_value()
 {
 	uint32_t k;
 	if (refill) {
 		for (int i = 0; i < SHUFFLE_SIZE; i++)
-			shuffle[i] = rng_step();
-		k = rng_step();
+			shuffle[i] = step_value();
+		k = step_value();
 		refill = false;
 	} else {
 		k = last_output;
 	}
-	uint32_t n = rng_step();
+	uint32_t n = step_value();
 	uint32_t out = shuffle[k & (SHUFFLE_SIZE - 1)];
 	shuffle[k & (SHUFFLE_SIZE - 1)] = n;
 	last_output = out;
 	return out;
 }
+
+} // namespace
+
+uint32_t rng_step() { return step_value(); }
+uint32_t rng_next() { return next_value(); }
 
 void rng_seed(uint32_t seed)
 {
@@ -177,8 +186,8 @@ NODE *do_rand(int nargs)
 	first_setup();
 	double r;
 	do {
-		uint32_t d1 = rng_next();
-		uint32_t d2 = rng_next();
+		uint32_t d1 = next_value();
+		uint32_t d2 = next_value();
 		// the sum rounds once; dividing by a power of two is exact
 		r = (static_cast<double>(d2) * 2147483648.0 + static_cast<double>(d1)) / 4611686018427387904.0;
 	} while (r == 1.0);

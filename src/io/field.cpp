@@ -29,6 +29,11 @@ bool record_valid = true;
 
 static long fields_capacity;
 static long fields_parsed;
+// Slots past fields_parsed up to here may still hold an old record's field:
+// a node only the slot holds, with no text of its own. purge_record leaves
+// those for the next split to overwrite; whatever exposes a slot past
+// fields_parsed clears it first (clear_stale).
+static long fields_stale;
 static char *split_resume_point;
 static NODE *record_FS;
 static bool FS_changed;
@@ -77,12 +82,18 @@ static void own_text(NODE *n)
 	n->flags |= MALLOC;
 }
 
+// A node the next split can simply overwrite.
+static inline bool slot_is_plain(const NODE *n)
+{
+	return n->valref == 1 && (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0;
+}
+
 // Puts the empty field back into slot i. The node is reused when only the
 // slot holds it, so a new record costs no allocation.
 static void reset_slot(long i)
 {
 	NODE *n = fields_arr[i];
-	if (n->valref == 1 && (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0) {
+	if (slot_is_plain(n)) {
 		n->flags = Null_field->flags;
 		n->stptr = Null_field->stptr;
 		n->stlen = 0;
@@ -108,7 +119,16 @@ static void grow_fields_arr(long n)
 	fields_capacity = want;
 }
 
-static void store_field(long num, char *text, long len, NODE *)
+// Empties the slots past fields_parsed up to `upto` that an old record left.
+static void clear_stale(long upto)
+{
+	if (upto > fields_stale)
+		upto = fields_stale;
+	for (long i = fields_parsed + 1; i <= upto; i++)
+		reset_slot(i);
+}
+
+static inline void store_field(long num, char *text, long len, NODE *)
 {
 	if (num > fields_capacity)
 		grow_fields_arr(num);
@@ -146,8 +166,12 @@ void init_fields()
 void purge_record()
 {
 	NF = -1;
+	// plain slots stay as they are: the next split overwrites them
 	for (long i = 1; i <= fields_parsed; i++)
-		reset_slot(i);
+		if (!slot_is_plain(fields_arr[i]))
+			reset_slot(i);
+	if (fields_parsed > fields_stale)
+		fields_stale = fields_parsed;
 	fields_parsed = 0;
 	if (FS_changed) {
 		FS_changed = false;
@@ -328,6 +352,7 @@ NODE **field_reference(long n, var_hook_t *assign)
 		return &Null_field;
 	if (n > fields_capacity)
 		grow_fields_arr(n);
+	clear_stale(n);
 	NF = n;
 	fields_parsed = n;
 	return &fields_arr[n];
@@ -357,8 +382,7 @@ void set_NF()
 	if (NF > fields_capacity)
 		grow_fields_arr(NF);
 	if (fields_parsed < NF) {
-		for (long i = fields_parsed + 1; i <= NF; i++)
-			reset_slot(i);
+		clear_stale(NF);
 		fields_parsed = NF;
 	} else if (fields_parsed > 0) {
 		for (long i = NF + 1; i <= fields_parsed; i++)
@@ -501,6 +525,16 @@ static void select_field_splitter(splitter_t s)
 
 // ---------------------------------------------------------------- splitters
 
+// The record's own splits store their fields inline rather than through
+// the callback, which split() needs.
+static inline void put(set_func_t set, long num, char *text, long len, NODE *arr)
+{
+	if (set == store_field)
+		store_field(num, text, len, arr);
+	else
+		set(num, text, len, arr);
+}
+
 static inline long start_count(long up_to)
 {
 	return up_to == UNLIMITED ? 0 : fields_parsed;
@@ -530,7 +564,7 @@ static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled
 		return nf;
 	char *scan = *buf;
 	if (fs->stlen == 0) {
-		set(++nf, scan, len, n);
+		put(set, ++nf, scan, len, n);
 		*buf = scan + len;
 		return nf;
 	}
@@ -542,13 +576,13 @@ static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled
 		while (scan < end && is_blank(*scan))
 			scan++;
 		if (sep_arr != nullptr && scan > sep)
-			set(nf, sep, static_cast<long>(scan - sep), sep_arr);
+			put(set, nf, sep, static_cast<long>(scan - sep), sep_arr);
 		if (scan == end)
 			break;
 		char *field = scan;
 		while (!is_blank(*scan))
 			scan++;
-		set(++nf, field, static_cast<long>(scan - field), n);
+		put(set, ++nf, field, static_cast<long>(scan - field), n);
 		if (scan == end)
 			break;
 		sep = scan++;
@@ -572,14 +606,14 @@ static long split_on_char(long up_to, char **buf, long len, NODE *fs, compiled_r
 	while (nf < up_to) {
 		char *field = scan;
 		scan = static_cast<char *>(memchr(scan, fschar, static_cast<size_t>(end - scan) + 1));
-		set(++nf, field, static_cast<long>(scan - field), n);
+		put(set, ++nf, field, static_cast<long>(scan - field), n);
 		if (scan == end)
 			break;
 		if (sep_arr != nullptr)
-			set(nf, scan, 1, sep_arr);
+			put(set, nf, scan, 1, sep_arr);
 		scan++;
 		if (scan == end) {
-			set(++nf, scan, 0, n);
+			put(set, ++nf, scan, 0, n);
 			break;
 		}
 	}
