@@ -470,6 +470,9 @@ void update_FNR()
 void update_NF()
 {
 	NODE *v = force_number(NF_node->value);
+	// The common case, a loop reading NF of a record already split.
+	if (NF != -1 && (v->flags & (MPFN | MPZN)) == 0 && v->number == static_cast<double>(NF))
+		return;
 	double val = integer_part(v);
 	if (NF == -1)
 		field_reference(SPLIT_ALL, nullptr);

@@ -387,6 +387,10 @@ static INSTRUCTION *check_continuation(INSTRUCTION *ni)
 
 // ---------------------------------------------------------------- the loop
 
+// The four increments are adjacent opcodes (the loop tests them as a range).
+static_assert(Op_predecrement == Op_preincrement + 1 && Op_postincrement == Op_preincrement + 2
+              && Op_postdecrement == Op_preincrement + 3, "increment opcodes");
+
 // A case of the loop's switch that the plain loop's table can also reach.
 #define CASE(op) case op: L_##op
 
@@ -584,6 +588,20 @@ static int interpret(INSTRUCTION *pc)
 			m = pc->memory();
 			if (m->type != Node_var || m->value == Nnull_string)
 				m = variable_lvalue(m, pc->do_reference() != 0);
+			if constexpr (!Hooked) {
+				// A statement `v++` (or `--`) on a variable whose sole plain
+				// number can change in place: do it here, with neither the
+				// lvalue nor the result on the stack.
+				OPCODE op = ni->opcode;
+				if (op >= Op_preincrement && op <= Op_postdecrement && ni->nexti->opcode == Op_pop) {
+					t1 = m->value;
+					if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+						t1->number += (op == Op_preincrement || op == Op_postincrement) ? 1.0 : -1.0;
+						ni = ni->nexti->nexti;
+						NEXT_OP;
+					}
+				}
+			}
 			PUSH_ADDRESS(&m->value);
 			NEXT_OP;
 
@@ -890,6 +908,15 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_field_spec):
 			t1 = TOP_SCALAR();
+			// A plain number, no lint: straight to the field.
+			if ((t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR && !do_lint()
+			    && t1->number >= 0 && t1->number < 2147483648.0) {
+				r = *field_reference(static_cast<long>(double_to_int32(t1->number)), nullptr);
+				r->valref++;
+				REPLACE(r);
+				DEREF(t1);
+				NEXT_OP;
+			}
 			// a read is a reference: lint names an unset field
 			lhs = get_field_ref(t1, nullptr, true);
 			r = *lhs;

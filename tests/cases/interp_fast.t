@@ -1,0 +1,11 @@
+# The plain loop's shortcuts: comparisons that decide a jump or && / || at
+# once, statements `v++` and `v += e` done in place, a variable's plain
+# number replaced in place, fields read by a plain number.
+
+vorn 'BEGIN { for (i = 0; i < 3; i++) s = s i; while (j <= 2) j++; do k--; while (k > -2); print s, i, j, k }' => 012 3 3 -2
+vorn 'BEGIN { x = 5; y = x; x++; x--; x++; a = 1; b = a; a += 2; a -= 1; print x, y, a, b }' => 6 5 2 1
+vorn 'BEGIN { if (1 < 2 && 2 < 3) s = "and"; if (2 < 1 || 3 > 2) s = s " or"; if (!(2 < 1 && x)) s = s " short"; print s, (1 < 2 && 0), (2 < 1 || 1), (1 == 1) + (2 != 2) }' => and or short 0 1 1
+vorn 'BEGIN { for (i = 0; i < 4; i++) x = int(i * 2.5); s = x " " length(x); y = x; x = 0.5; t = x " " y; x = 7; print s, t, x + 1, x "" }' => 7 1 0.5 7 8 7
+vorn 'BEGIN { CONVFMT = "%.2f"; x = 3; for (i = 0; i < 2; i++) x = i + 0.25; a = x ""; x = 12; print a, x "", -x "" }' => 1.25 12 -12
+vorn 'BEGIN { x = "abc"; x++; s = "7"; s += 1; n = -2147483647; n--; print x, s, length(s), n "" }' => 1 8 1 -2147483648
+printf '1 2 3\n4 5 6\n' | vorn -v ORS=, '{ n = 0; for (i = 1; i <= NF; i++) n += $i; print n, $(NF - 1), $(1.9) } END { printf "\n" }' => 6 2 1,15 5 4,
