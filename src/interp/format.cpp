@@ -767,7 +767,8 @@ bool scaled_round(const binary_value &b, int s, u128 *q)
 	return true;
 }
 
-// Decimal digits of q, high first, into buf (room for 40); answers the count.
+// Decimal digits of q, high first, into buf (room for the count: at most
+// 39); answers the count.
 size_t u128_digits(u128 q, char *buf)
 {
 	char tmp[40];
@@ -1379,6 +1380,26 @@ inline void twoway_flush(redirection *rp)
 		rp->output.flush(rp->output.fp, rp->output.opaque);
 }
 
+// A number without text whose text would be its integer digits: print
+// writes those from a local buffer instead of giving the value a text
+// (and an allocation) it may never need again, as for NR and NF.
+inline bool is_plain_integer(const NODE *v)
+{
+	if ((v->flags & (STRCUR | NUMCUR | MPFN | MPZN | INTIND)) != NUMCUR || do_mpfr())
+		return false;
+	double d = v->number;
+	return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0;
+}
+
+// The digits of such a number, as its conversion would give them.
+size_t integer_text(double d, char *buf)
+{
+	int64_t i = double_to_int64(d);
+	size_t sign = i < 0 ? 1 : 0;
+	buf[0] = '-';
+	return sign + u128_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
+}
+
 // A buffer printf formats into and writes from, kept between statements.
 obuf printf_buf;
 bool printf_buf_busy = false;
@@ -1456,6 +1477,8 @@ void do_print(int nargs, int redirtype)
 	check_scalars(base, nargs);
 	for (long i = 0; i < nargs; i++) {
 		NODE *v = base[i];
+		if (is_plain_integer(v))
+			continue; // its digits are made as it is written
 		NODE *t = force_string_ofmt(v);
 		if (t != v) {
 			DEREF(v);
@@ -1464,7 +1487,14 @@ void do_print(int nargs, int redirtype)
 	}
 	if (fp != nullptr) {
 		for (long i = 0; i < nargs; i++) {
-			write_or_fail("print", rp, false, base[i]->stptr, base[i]->stlen, fp);
+			NODE *v = base[i];
+			if ((v->flags & STRCUR) != 0) {
+				write_or_fail("print", rp, false, v->stptr, v->stlen, fp);
+			} else {
+				char digits[24];
+				size_t n = integer_text(v->number, digits);
+				write_or_fail("print", rp, false, digits, n, fp);
+			}
 			if (OFSlen > 0 && i + 1 < nargs)
 				write_or_fail("print", rp, false, OFS, OFSlen, fp);
 		}
