@@ -410,9 +410,6 @@ void refuse_name_table_clear(const NODE *symbol)
 void do_delete(NODE *symbol, int nsubs)
 {
 	vorn_assert(symbol->type == Node_var_array);
-	// the parser refuses the plain names; a parameter can still get here
-	if (symbol == SYMTAB || symbol == FUNCTAB)
-		fatal("`delete' is not allowed with %s", symbol->vname);
 	if (nsubs == 0) {
 		adjust_fcall_stack(symbol, 0);
 		assoc_clear(symbol);
@@ -468,8 +465,6 @@ void do_delete(NODE *symbol, int nsubs)
 
 void do_delete_loop(NODE *symbol, NODE **lhs)
 {
-	if (symbol == SYMTAB || symbol == FUNCTAB)
-		fatal("`delete' is not allowed with %s", symbol->vname);
 	if (symbol->table_size == 0)
 		return;
 	NODE akind;
