@@ -1210,12 +1210,17 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_K_delete):
 			t1 = POP_ARRAY();
+			// the parser refuses the plain names; a parameter still brings them
+			if (t1 == SYMTAB || t1 == FUNCTAB) [[unlikely]]
+				fatal("`delete' is not allowed with %s", t1->vname);
 			// do_delete takes the subscripts off the stack itself.
 			do_delete(t1, static_cast<int>(pc->expr_count()));
 			NEXT_OP;
 
 		CASE(Op_K_delete_loop):
 			t1 = POP_ARRAY();
+			if (t1 == SYMTAB || t1 == FUNCTAB) [[unlikely]]
+				fatal("`delete' is not allowed with %s", t1->vname);
 			lhs = POP_ADDRESS();
 			do_delete_loop(t1, lhs);
 			NEXT_OP;

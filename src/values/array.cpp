@@ -402,6 +402,11 @@ static void release_subscripts(NODE **subs, int from, int nsubs)
 			DEREF(subs[i]);
 }
 
+void refuse_name_table_clear(const NODE *symbol)
+{
+	fatal("cannot clear or refill the array %s", symbol->vname);
+}
+
 void do_delete(NODE *symbol, int nsubs)
 {
 	vorn_assert(symbol->type == Node_var_array);
@@ -753,6 +758,11 @@ static NODE **list_elements(NODE *symbol, const char *sort_str, sort_context sor
 		assoc_kind = LIST_INDEX | LIST_VALUE;
 		elem_size = 2;
 	}
+
+	// the elements of the name tables are symbols, not values to compare or copy
+	if ((symbol == SYMTAB || symbol == FUNCTAB)
+	    && (sort_ctxt == SORT_ASORT || code != nullptr || (order != nullptr && (order->kind & LIST_VALUE) != 0)))
+		fatal("cannot sort the values of %s", symbol->vname);
 
 	NODE akind;
 	akind.flags = assoc_kind;

@@ -123,9 +123,17 @@ inline void assoc_store(NODE *symbol, NODE *subs)
 		symbol->kind_table->store(symbol, subs);
 }
 
+// Fatal for SYMTAB and FUNCTAB, whose elements are the program's own
+// symbols: a program may not empty or refill them.
+void refuse_name_table_clear(const NODE *symbol);
+extern NODE *FUNCTAB;
+extern NODE *SYMTAB;
+
 // Removes every element, releasing values; the array becomes untyped.
 inline void assoc_clear(NODE *symbol)
 {
+	if (symbol == SYMTAB || symbol == FUNCTAB) [[unlikely]]
+		refuse_name_table_clear(symbol);
 	symbol->kind_table->clear(symbol, nullptr);
 }
 

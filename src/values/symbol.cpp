@@ -279,8 +279,9 @@ void discard_symbol(NODE *symbol)
 
 void clear_name_tables()
 {
-	assoc_clear(SYMTAB);
-	assoc_clear(FUNCTAB);
+	// around assoc_clear, which refuses these two to programs
+	SYMTAB->kind_table->clear(SYMTAB, nullptr);
+	FUNCTAB->kind_table->clear(FUNCTAB, nullptr);
 	assoc_clear(functab_symtab_table);
 }
 

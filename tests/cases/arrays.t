@@ -134,3 +134,32 @@ $ vorn 'BEGIN { a[1][1] = 1; asorti(a[1], a) }'
 $ vorn 'BEGIN { a[1][1] = 1; asort(a, a[1]) }'
 2> vorn: cmd. line:1: fatal: asort: cannot use a subarray of first arg for second arg
 ? 2
+
+=== SYMTAB and FUNCTAB cannot be cleared, refilled or sorted by value
+$ for p in 'x = 1; match("a", /a/, SYMTAB); print x' 'split("a b", FUNCTAB)' 'patsplit("a", q, /a/, SYMTAB)' 'asort(q, SYMTAB)' 'asort(SYMTAB)' 'asorti(FUNCTAB, q, "@val_str_asc")' 'PROCINFO["sorted_in"] = "@val_type_asc"; for (k in SYMTAB) n++'; do vorn "BEGIN { $p }" 2>&1; echo "status $?"; done
+> vorn: cmd. line:1: fatal: cannot clear or refill the array SYMTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot clear or refill the array FUNCTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot clear or refill the array SYMTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot clear or refill the array SYMTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot sort the values of SYMTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot sort the values of FUNCTAB
+> status 2
+> vorn: cmd. line:1: fatal: cannot sort the values of SYMTAB
+> status 2
+
+=== a name table passed as a parameter cannot be deleted from
+$ vorn 'function f(a, k) { for (k in a) delete a[k] } BEGIN { x = 1; f(SYMTAB); print x }'
+2> vorn: cmd. line:1: fatal: `delete' is not allowed with SYMTAB
+? 2
+
+=== a user comparison cannot be handed the symbols of a name table
+$ vorn 'function c(i1, v1, i2, v2) { return 0 } function f(a) { delete a } BEGIN { PROCINFO["sorted_in"] = "c"; for (k in FUNCTAB) n++ }'
+2> vorn: cmd. line:1: fatal: cannot sort the values of FUNCTAB
+? 2
+
+vorn 'BEGIN { x = 1; n = asorti(SYMTAB, q); PROCINFO["sorted_in"] = "@ind_str_desc"; for (k in FUNCTAB) m++; print (n > 5), (m > 5), x }' => 1 1 1
