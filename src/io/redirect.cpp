@@ -98,7 +98,7 @@ void link_at_head(redirection *rp)
 redirection *search_list(const char *str, size_t len, uint32_t tflag, bool output_file)
 {
 	for (redirection *rp = red_head; rp != nullptr; rp = rp->next) {
-		if (strlen(rp->name) != len || memcmp(rp->name, str, len) != 0)
+		if (rp->name_len != len || memcmp(rp->name, str, len) != 0)
 			continue;
 		if ((rp->flags & ~(RED_NOBUF | RED_EOF | RED_PTY)) == tflag)
 			return rp;
@@ -124,6 +124,7 @@ redirection *new_redirection(const char *str, size_t len, uint32_t tflag)
 	memcpy(copy, str, len);
 	copy[len] = '\0';
 	rp->name = copy;
+	rp->name_len = len;
 	rp->flags = tflag;
 	rp->output.name = copy;
 	rp->output.write = default_output_write;
@@ -342,6 +343,13 @@ redirection *redirect(const char *str, size_t len, bool not_string, int redirtyp
 		lintwarn("filename `%.*s' for `%s' redirection may be result of logical expression",
 		         static_cast<int>(len), str, k->op);
 
+	// The usual case, a print to the target the last one opened or used,
+	// is the head of the list with exactly this kind and an open stream.
+	redirection *head = red_head;
+	if (head != nullptr && (head->flags & ~(RED_NOBUF | RED_EOF | RED_PTY)) == tflag && head->name_len == len
+	    && (head->output.fp != nullptr || head->input != nullptr) && memcmp(head->name, str, len) == 0)
+		return head;
+
 	const bool output_file = redirtype == redirect_output || redirtype == redirect_append;
 	redirection *rp = search_list(str, len, tflag, output_file);
 	const bool is_new = rp == nullptr;
@@ -433,7 +441,7 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 redirection *find_redirection(const char *str, size_t len)
 {
 	for (redirection *rp = red_head; rp != nullptr; rp = rp->next)
-		if (strlen(rp->name) == len && memcmp(rp->name, str, len) == 0)
+		if (rp->name_len == len && memcmp(rp->name, str, len) == 0)
 			return rp;
 	return nullptr;
 }
