@@ -447,6 +447,17 @@ static void refresh_counter(NODE *var, double count)
 	NODE *v = var->value;
 	if ((v->flags & NUMCUR) != 0 && v->number == count)
 		return;
+	// Nobody else holds the plain number: it takes the new count, and a
+	// text it had is remade in its own buffer.
+	if (v->valref == 1 && (v->flags & ~STRCUR) == (MALLOC | NUMCUR | NUMBER)
+	    && number_ops.make_number == make_number_node) {
+		v->number = count;
+		if ((v->flags & STRCUR) != 0) {
+			v->stfmt = -2;
+			force_string(v);
+		}
+		return;
+	}
 	DEREF(v);
 	var->value = number_ops.make_number(count);
 }

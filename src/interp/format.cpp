@@ -1466,6 +1466,19 @@ void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf,
 	fatal("%s to \"%s\" failed (%s)", op, name, e != 0 ? strerror(e) : "reason unknown");
 }
 
+namespace {
+
+// write_or_fail for the output built-ins, with its common case here: a
+// standard stream with room in its buffer and no flush due.
+inline void put_text(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+{
+	if (rp == nullptr && !(flush && fp == stdout && output_is_tty) && buffer_write(buf, len, fp))
+		return;
+	write_or_fail(op, rp, flush, buf, len, fp);
+}
+
+} // namespace
+
 void do_print(int nargs, int redirtype)
 {
 	redirection *rp = nullptr;
@@ -1489,14 +1502,14 @@ void do_print(int nargs, int redirtype)
 		for (long i = 0; i < nargs; i++) {
 			NODE *v = base[i];
 			if ((v->flags & STRCUR) != 0) {
-				write_or_fail("print", rp, false, v->stptr, v->stlen, fp);
+				put_text("print", rp, false, v->stptr, v->stlen, fp);
 			} else {
 				char digits[24];
 				size_t n = integer_text(v->number, digits);
-				write_or_fail("print", rp, false, digits, n, fp);
+				put_text("print", rp, false, digits, n, fp);
 			}
 			if (OFSlen > 0 && i + 1 < nargs)
-				write_or_fail("print", rp, false, OFS, OFSlen, fp);
+				put_text("print", rp, false, OFS, OFSlen, fp);
 		}
 	}
 	release_top(nargs);
@@ -1505,7 +1518,7 @@ void do_print(int nargs, int redirtype)
 	if (fp == nullptr)
 		return;
 	if (ORSlen > 0)
-		write_or_fail("print", rp, true, ORS, ORSlen, fp);
+		put_text("print", rp, true, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
@@ -1542,9 +1555,9 @@ void do_print_rec(int nargs, int redirtype)
 	NODE *rec = *field_reference(0, nullptr);
 	if (do_lint() && (rec->flags & NULL_FIELD) != 0)
 		lintwarn("reference to uninitialized field `$%d'", 0);
-	write_or_fail("print", rp, false, rec->stptr, rec->stlen, fp);
+	put_text("print", rp, false, rec->stptr, rec->stlen, fp);
 	if (ORSlen > 0)
-		write_or_fail("print", rp, true, ORS, ORSlen, fp);
+		put_text("print", rp, true, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
@@ -1605,7 +1618,7 @@ void do_printf(int nargs, int redirtype)
 		if (redirtype != 0)
 			release_top(1);
 		if (fp != nullptr) {
-			write_or_fail("printf", rp, true, t->stptr, t->stlen, fp);
+			put_text("printf", rp, true, t->stptr, t->stlen, fp);
 			twoway_flush(rp);
 		}
 		DEREF(t);
@@ -1632,7 +1645,7 @@ void do_printf(int nargs, int redirtype)
 	if (redirtype != 0)
 		release_top(1);
 	if (fp != nullptr) {
-		write_or_fail("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
+		put_text("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);
 	}
 }

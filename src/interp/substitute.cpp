@@ -45,29 +45,67 @@ struct repl_walk {
 	const compiled_regex *rp;
 };
 
-// One pass over the replacement. With `out` null it only measures: the
-// literal bytes go to *literal, each place where matched text goes in to
-// *inserts. Otherwise it writes at `out` and answers the new end.
-static char *walk_replacement(const repl_walk &w, char *out, size_t *literal, size_t *inserts)
+// The replacement read once per call: literal runs and the places where
+// matched text goes in. Each match then only copies the pieces.
+struct repl_piece {
+	const char *text; // a literal run, or null for an insert
+	size_t len;       // the run's length, or the insert's group (0: the match)
+};
+
+struct repl_plan {
+	enum { MAX_PIECES = 32 };
+	repl_piece piece[MAX_PIECES];
+	int count = 0;
+	bool complete = true; // false: more pieces than fit, walk each time
+	size_t literal = 0;   // literal bytes
+	size_t inserts = 0;   // places for matched text
+
+	void lit(const char *p, size_t n)
+	{
+		literal += n;
+		add({ p, n });
+	}
+	void insert(size_t group)
+	{
+		inserts++;
+		add({ nullptr, group });
+	}
+	void add(repl_piece rp)
+	{
+		if (count < MAX_PIECES)
+			piece[count++] = rp;
+		else
+			complete = false;
+	}
+};
+
+// One pass over the replacement. With `out` null it only plans: the
+// pieces, the literal bytes and the places for matched text go to *plan.
+// Otherwise it writes at `out` and answers the new end.
+static char *walk_replacement(const repl_walk &w, char *out, repl_plan *plan)
 {
 	const char *s = w.repl->stptr;
 	const char *e = s + w.repl->stlen;
 	const bool build = out != nullptr;
-	const long mstart = subpat_start(w.rp, 0);
-	const long mend = subpat_end(w.rp, 0);
 
 	auto lit = [&](const char *p, size_t n) {
 		if (build) {
 			memcpy(out, p, n);
 			out += n;
 		} else {
-			*literal += n;
+			plan->lit(p, n);
 		}
 	};
-	auto insert = [&](long st, long en) {
-		if (!build)
-			(*inserts)++;
-		else if (st >= 0 && en >= st) {
+	// group 0 is the whole match; a gensub group that took no part adds nothing
+	auto insert = [&](size_t group) {
+		if (!build) {
+			plan->insert(group);
+			return;
+		}
+		if (group >= num_subpats(w.rp))
+			return;
+		long st = subpat_start(w.rp, group), en = subpat_end(w.rp, group);
+		if (st >= 0 && en >= st) {
 			memcpy(out, w.text + st, en - st);
 			out += en - st;
 		}
@@ -82,7 +120,7 @@ static char *walk_replacement(const repl_walk &w, char *out, size_t *literal, si
 		if (s == e)
 			break;
 		if (*s == '&') {
-			insert(mstart, mend);
+			insert(0);
 			s++;
 			continue;
 		}
@@ -94,11 +132,7 @@ static char *walk_replacement(const repl_walk &w, char *out, size_t *literal, si
 				lit(s, 1);
 				s++;
 			} else if (s[1] >= '0' && s[1] <= '9') {
-				size_t n = s[1] - '0';
-				if (!build)
-					insert(0, 0);
-				else if (n < num_subpats(w.rp) && subpat_start(w.rp, n) != -1)
-					insert(subpat_start(w.rp, n), subpat_end(w.rp, n));
+				insert(static_cast<size_t>(s[1] - '0'));
 				s += 2;
 			} else {
 				lit(s + 1, 1);
@@ -123,7 +157,7 @@ static char *walk_replacement(const repl_walk &w, char *out, size_t *literal, si
 				s += 4;
 			} else if (rest >= 3 && s[1] == '\\' && s[2] == '&') {
 				lit("\\", 1);
-				insert(mstart, mend);
+				insert(0);
 				s += 3;
 			} else if (rest >= 2 && s[1] == '&') {
 				lit("&", 1);
@@ -133,6 +167,43 @@ static char *walk_replacement(const repl_walk &w, char *out, size_t *literal, si
 				s++;
 			}
 			break;
+		}
+	}
+	return out;
+}
+
+// The replacement for the current match at `out`, from the plan when it
+// holds every piece; answers the new end.
+static char *put_replacement(const repl_walk &w, const repl_plan &plan, char *out)
+{
+	if (!plan.complete)
+		return walk_replacement(w, out, nullptr);
+	for (int i = 0; i < plan.count; i++) {
+		const repl_piece &p = plan.piece[i];
+		const char *from;
+		size_t n;
+		if (p.text != nullptr) {
+			from = p.text;
+			n = p.len;
+		} else {
+			if (p.len >= num_subpats(w.rp))
+				continue;
+			long st = subpat_start(w.rp, p.len), en = subpat_end(w.rp, p.len);
+			if (st < 0 || en < st)
+				continue;
+			from = w.text + st;
+			n = static_cast<size_t>(en - st);
+		}
+		// most pieces are a byte or two: no library call for those
+		if (n <= 2) {
+			if (n > 0)
+				out[0] = from[0];
+			if (n > 1)
+				out[1] = from[1];
+			out += n;
+		} else {
+			memcpy(out, from, n);
+			out += n;
 		}
 	}
 	return out;
@@ -224,8 +295,9 @@ NODE *do_sub(int nargs, unsigned int flags)
 	int m = regex_search(rp, text, 0, textlen, RE_NEED_START);
 	if (m >= 0 && static_cast<size_t>(subpat_start(rp, 0)) <= textlen) {
 		repl_walk w = { repl, is_gensub ? REPL_GENSUB : do_posix() ? REPL_POSIX : REPL_ZEP, text, rp };
-		size_t repl_literal = 0, inserts = 0;
-		walk_replacement(w, nullptr, &repl_literal, &inserts);
+		repl_plan plan;
+		walk_replacement(w, nullptr, &plan);
+		const size_t repl_literal = plan.literal, inserts = plan.inserts;
 
 		sub_buffer out = { nullptr, textlen + (inserts + 1) * repl_literal + 2, 0 };
 		out.buf = static_cast<char *>(emalloc(out.cap, "do_sub", "buf"));
@@ -247,7 +319,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 				if (mlen == 0 && replaced_end != nullptr && ms == replaced_end) {
 					// an empty match right after a replaced one is skipped
 				} else {
-					out.used = walk_replacement(w, out.buf + out.used, nullptr, nullptr) - out.buf;
+					out.used = put_replacement(w, plan, out.buf + out.used) - out.buf;
 					count++;
 				}
 				replaced_end = mlen > 0 ? me : nullptr;

@@ -556,6 +556,28 @@ static inline bool is_blank(char c)
 	return blanks.is[static_cast<unsigned char>(c)];
 }
 
+// The first blank at or after p, where *end is a blank. Eight bytes at a
+// time while they lie before end: fields are short, and one word test per
+// field beats a byte loop whose exit the branch predictor keeps missing.
+static inline char *next_blank(char *p, const char *end)
+{
+	const uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+	while (end - p >= 8) {
+		uint64_t w;
+		memcpy(&w, p, 8);
+		// a zero byte in w ^ c marks a byte equal to c; the lowest mark is exact
+		uint64_t sp = w ^ (ones * ' '), tb = w ^ (ones * '\t'), nl = w ^ (ones * '\n');
+		uint64_t hit = ((sp - ones) & ~sp) | ((tb - ones) & ~tb) | ((nl - ones) & ~nl);
+		hit &= highs;
+		if (hit != 0)
+			return p + (__builtin_ctzll(hit) >> 3);
+		p += 8;
+	}
+	while (!is_blank(*p))
+		p++;
+	return p;
+}
+
 static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled_regex *,
 			    set_func_t set, NODE *n, NODE *sep_arr, bool)
 {
@@ -580,8 +602,7 @@ static long split_on_blanks(long up_to, char **buf, long len, NODE *fs, compiled
 		if (scan == end)
 			break;
 		char *field = scan;
-		while (!is_blank(*scan))
-			scan++;
+		scan = next_blank(scan, end);
 		put(set, ++nf, field, static_cast<long>(scan - field), n);
 		if (scan == end)
 			break;

@@ -48,6 +48,7 @@ struct redirection {
 	redirection *next;
 	const char *mode;
 	output_record output;
+	size_t name_len;
 };
 
 // close modes

@@ -522,10 +522,16 @@ static void adopt_engine_text(NODE *n, const char *format, size_t len, int stfmt
 // The text of an integer that fits 32 bits, written straight in decimal.
 // A text buffer the node already owns is reused when it is big enough, so
 // a variable that keeps getting new integers does not allocate each time.
+enum { INT_TEXT_COPY = 16 };  // at most 11 characters and the zero byte
+
 static void integer_text(NODE *n, int32_t num)
 {
-	char buf[16];
-	char *p = buf + sizeof(buf);
+	// The digits end at buf + INT_TEXT_COPY, so that copying a fixed
+	// INT_TEXT_COPY bytes from the first one stays inside buf: one vector
+	// move instead of a call to memcpy.
+	char buf[2 * INT_TEXT_COPY] = {};
+	char *end = buf + INT_TEXT_COPY;
+	char *p = end;
 	uint32_t u = num < 0 ? 0u - static_cast<uint32_t>(num) : static_cast<uint32_t>(num);
 	do {
 		*--p = static_cast<char>('0' + u % 10);
@@ -533,7 +539,7 @@ static void integer_text(NODE *n, int32_t num)
 	} while (u != 0);
 	if (num < 0)
 		*--p = '-';
-	size_t len = static_cast<size_t>(buf + sizeof(buf) - p);
+	size_t len = static_cast<size_t>(end - p);
 	n->stfmt = -1;
 	if ((n->flags & INTIND) != 0) {
 		n->flags &= ~(INTIND | NUMBER);
@@ -541,15 +547,14 @@ static void integer_text(NODE *n, int32_t num)
 	}
 	char *s;
 	if ((n->flags & (MALLOC | STRCUR)) == (MALLOC | STRCUR) && n->stptr != nullptr
-	    && malloc_usable_size(n->stptr) > len) {
+	    && malloc_usable_size(n->stptr) >= INT_TEXT_COPY) {
 		s = n->stptr;
+		n->stlen = len;
 	} else {
-		s = static_cast<char *>(emalloc(len + 1, "format_val", "s->stptr"));
+		s = static_cast<char *>(emalloc(INT_TEXT_COPY, "format_val", "s->stptr"));
 		set_text(n, s, len);
 	}
-	memcpy(s, p, len);
-	s[len] = '\0';
-	n->stlen = len;
+	memcpy(s, p, INT_TEXT_COPY);
 }
 
 static NODE *format_val(const char *format, int index, NODE *n)

@@ -77,11 +77,16 @@ inline void free_bucket(BUCKET *b)
 	free_block_lists[BLOCK_BUCKET].freep = i;
 }
 
-// A zeroed node from the node list.
+// A zeroed node from the node list. Cleared in two parts: GCC turns one
+// memset of the whole node into `rep stos`, slow to start for a call frame's
+// every parameter; the two become a few vector stores.
 inline NODE *get_zeroed_node()
 {
 	NODE *n = pop_free_node();
-	memset(static_cast<void *>(n), 0, sizeof(NODE));
+	char *p = reinterpret_cast<char *>(n);
+	static_assert(sizeof(NODE) > 64, "node size");
+	memset(p, 0, 64);
+	memset(p + 64, 0, sizeof(NODE) - 64);
 	return n;
 }
 

@@ -9,3 +9,4 @@ vorn 'BEGIN { for (i = 0; i < 4; i++) x = int(i * 2.5); s = x " " length(x); y =
 vorn 'BEGIN { CONVFMT = "%.2f"; x = 3; for (i = 0; i < 2; i++) x = i + 0.25; a = x ""; x = 12; print a, x "", -x "" }' => 1.25 12 -12
 vorn 'BEGIN { x = "abc"; x++; s = "7"; s += 1; n = -2147483647; n--; print x, s, length(s), n "" }' => 1 8 1 -2147483648
 printf '1 2 3\n4 5 6\n' | vorn -v ORS=, '{ n = 0; for (i = 1; i <= NF; i++) n += $i; print n, $(NF - 1), $(1.9) } END { printf "\n" }' => 6 2 1,15 5 4,
+printf 'a\nb\nc\n' | vorn '{ if (NR == 1) x = NR; s = s NR "" x " "; print NR > "/dev/null" } END { print s, NR, x, FNR }' => 11 21 31  3 1 3
