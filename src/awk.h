@@ -320,6 +320,7 @@ struct INSTRUCTION {
 	char *&func_name() { return d.name; }
 	char *&ns_name() { return d.name; }
 	char *&lextok() { return d.name; }      // Op_token: the token's text
+	INSTRUCTION *&getline_lhs() { return d.di; } // Op_K_getline: first instruction of the variable's code
 	// operand 2
 	long &expr_count() { return x.dl; }
 	long &arg_count_x() { return x.dl; }

@@ -1159,6 +1159,10 @@ INSTRUCTION *mk_plain_getline(INSTRUCTION *op, INSTRUCTION *var, INSTRUCTION *re
 		lintwarn_at_line(g->source_line, "non-redirected `getline' undefined inside END action");
 	g->target_beginfile() = ip_beginfile;
 	g->target_endfile_k() = ip_endfile;
+	// the variable's code runs again after BEGINFILE or ENDFILE rules,
+	// which may have freed the element or field it had found
+	if (var != nullptr)
+		g->getline_lhs() = var->nexti;
 	return mk_getline(g, var, nullptr, redirect_none);
 }
 

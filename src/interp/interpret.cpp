@@ -1331,12 +1331,30 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_K_getline): {
 			if (current_rule == RULE_NONE || current_rule == RULE_BEGINFILE || current_rule == RULE_ENDFILE)
 				fatal("non-redirected `getline' invalid inside `%s' rule", rule_kind_names[current_rule]);
+			// The BEGINFILE and ENDFILE rules that run when a getline into a
+			// variable reaches another file may free the element or field
+			// it found: its address is dropped and found again afterwards.
+			// (Those rules cannot hold a plain getline themselves.)
+			static INSTRUCTION *lhs_dropped_at;
 			r = nullptr;
 			do {
 				int ret = nextfile(&current_input, false);
 				if (ret > 0) {
+					if (pc->into_var() && lhs_dropped_at != pc) {
+						(void) POP_ADDRESS();
+						lhs_dropped_at = pc;
+					}
 					push_exec_state(pc, current_rule, current_source, stack_items());
 					ni = current_input == nullptr ? pc->target_endfile_k() : pc->target_beginfile();
+					break;
+				}
+				if (lhs_dropped_at == pc) {
+					lhs_dropped_at = nullptr;
+					if (current_input == nullptr) {
+						r = make_number_node(0);	// no input left: nothing to assign
+						break;
+					}
+					ni = pc->getline_lhs();
 					break;
 				}
 				r = getline_main_input(static_cast<int>(pc->into_var()), current_input);

@@ -174,3 +174,8 @@ $ vorn 'BEGIN { f = "index"; print @f("abc") }'; vorn 'BEGIN { f = "rand"; print
 2> vorn: cmd. line:1: fatal: 1 is invalid as number of arguments for rand
 2> vorn: cmd. line:1: fatal: 5 is invalid as number of arguments for split
 ? 2
+
+=== getline into an element or field that BEGINFILE or ENDFILE rules free
+$ printf 'a\n' > f1; printf 'b\n' > f2; vorn 'BEGINFILE { delete c; $0 = "p q r s t"; NF = 40 } ENDFILE { delete c } FNR == 1 && FILENAME == "f1" { getline c[1]; x = c[1]; getline $3; print x, length(c), $3, NF; print getline c[2], length(c) }' f1 f2 f1
+> b 0 a 40
+> 0 0
