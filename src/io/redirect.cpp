@@ -328,6 +328,17 @@ void register_output_processor(two_way_processor_entry *processor)
 
 // ---------------------------------------------------------------- opening
 
+// The usual case, a print to the target the last one opened or used, is
+// the head of the list with exactly this kind and an open stream; else null.
+static inline redirection *open_head_for(const char *str, size_t len, uint32_t tflag)
+{
+	redirection *head = red_head;
+	if (head != nullptr && (head->flags & ~(RED_NOBUF | RED_EOF | RED_PTY)) == tflag && head->name_len == len
+	    && (head->output.fp != nullptr || head->input != nullptr) && memcmp(head->name, str, len) == 0)
+		return head;
+	return nullptr;
+}
+
 redirection *redirect(const char *str, size_t len, bool not_string, int redirtype,
                       int *errflg, int extfd, bool failure_fatal)
 {
@@ -343,11 +354,8 @@ redirection *redirect(const char *str, size_t len, bool not_string, int redirtyp
 		lintwarn("filename `%.*s' for `%s' redirection may be result of logical expression",
 		         static_cast<int>(len), str, k->op);
 
-	// The usual case, a print to the target the last one opened or used,
-	// is the head of the list with exactly this kind and an open stream.
-	redirection *head = red_head;
-	if (head != nullptr && (head->flags & ~(RED_NOBUF | RED_EOF | RED_PTY)) == tflag && head->name_len == len
-	    && (head->output.fp != nullptr || head->input != nullptr) && memcmp(head->name, str, len) == 0)
+	redirection *head = open_head_for(str, len, tflag);
+	if (head != nullptr)
 		return head;
 
 	const bool output_file = redirtype == redirect_output || redirtype == redirect_append;
@@ -435,6 +443,14 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 	fixtype(redir_exp);
 	bool not_string = (redir_exp->flags & STRING) == 0;
 	redir_exp = force_string(redir_exp);
+	// what redirect() would answer first, without its checks and remarks,
+	// none of which can fire for an open head of the list
+	if (!do_lint() && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none
+	    && redirtype <= redirect_twoway) {
+		redirection *head = open_head_for(redir_exp->stptr, redir_exp->stlen, kind_of(redirtype)->flags);
+		if (head != nullptr)
+			return head;
+	}
 	return redirect(redir_exp->stptr, redir_exp->stlen, not_string, redirtype, errflg, -1, failure_fatal);
 }
 
