@@ -91,13 +91,34 @@ NODE *new_array_node()
 	return r;
 }
 
-NODE *assoc_copy(NODE *symbol, NODE *newsymb)
+// Subarrays met during a copy are filled after it, one level at a time,
+// so a deeply nested array takes no more stack than a flat one.
+static std::vector<std::pair<NODE *, NODE *>> arrays_to_copy;
+static bool copying_arrays;
+
+static void copy_one_array(NODE *symbol, NODE *newsymb)
 {
 	vorn_assert(newsymb->vname != nullptr);
 	assoc_clear(newsymb);
 	symbol->kind_table->copy(symbol, newsymb);
 	newsymb->kind_table = symbol->kind_table;
 	newsymb->flags = symbol->flags;
+}
+
+NODE *assoc_copy(NODE *symbol, NODE *newsymb)
+{
+	if (copying_arrays) {
+		copy_one_array(symbol, newsymb);
+		return newsymb;
+	}
+	copying_arrays = true;
+	copy_one_array(symbol, newsymb);
+	while (!arrays_to_copy.empty()) {
+		auto [from, to] = arrays_to_copy.back();
+		arrays_to_copy.pop_back();
+		copy_one_array(from, to);
+	}
+	copying_arrays = false;
 	return newsymb;
 }
 
@@ -139,7 +160,7 @@ static void unpin_subarray(NODE *sub)
 	}
 }
 
-void free_subarray(NODE *sub)
+static void free_one_subarray(NODE *sub)
 {
 	assoc_clear(sub);
 	free(sub->vname);
@@ -153,6 +174,27 @@ void free_subarray(NODE *sub)
 	push_free_node(sub);
 }
 
+// Subarrays met while one is being cleared wait here, so that freeing an
+// array nested a hundred thousand deep takes no more stack than one level.
+static std::vector<NODE *> subarrays_to_free;
+static bool freeing_subarrays;
+
+void free_subarray(NODE *sub)
+{
+	if (freeing_subarrays) {
+		subarrays_to_free.push_back(sub);
+		return;
+	}
+	freeing_subarrays = true;
+	free_one_subarray(sub);
+	while (!subarrays_to_free.empty()) {
+		NODE *next = subarrays_to_free.back();
+		subarrays_to_free.pop_back();
+		free_one_subarray(next);
+	}
+	freeing_subarrays = false;
+}
+
 NODE *copy_element_value(NODE *val, NODE *newsymb)
 {
 	if (val->type != Node_var_array)
@@ -160,7 +202,10 @@ NODE *copy_element_value(NODE *val, NODE *newsymb)
 	NODE *r = new_array_node();
 	r->vname = estrdup(val->vname, strlen(val->vname));
 	r->parent = newsymb;
-	assoc_copy(val, r);
+	if (copying_arrays)
+		arrays_to_copy.emplace_back(val, r);
+	else
+		assoc_copy(val, r);
 	return r;
 }
 

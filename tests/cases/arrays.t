@@ -163,3 +163,6 @@ $ vorn 'function c(i1, v1, i2, v2) { return 0 } function f(a) { delete a } BEGIN
 ? 2
 
 vorn 'BEGIN { x = 1; n = asorti(SYMTAB, q); PROCINFO["sorted_in"] = "@ind_str_desc"; for (k in FUNCTAB) m++; print (n > 5), (m > 5), x }' => 1 1 1
+
+# a nest far deeper than the C stack could follow level by level
+vorn 'function mk(arr, n) { if (n > 0) { arr[1][0]; mk(arr[1], n - 1) } } BEGIN { mk(a, 200000); n = asort(a, b); c[1][1] = 1; asort(b, c); delete a; split("", b); print n, length(a), length(b), length(c), isarray(c[1][1]) }' => 1 0 0 1 1

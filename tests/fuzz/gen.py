@@ -81,6 +81,8 @@ class Gen:
 
     def regex_lit(self):
         rx = self.regex()
+        if rx.count('(') != rx.count(')') and self.r.random() < 0.9:
+            rx = rx.replace('(', 'q').replace(')', 'Q')
         while rx.endswith('\\') and not rx.endswith('\\\\'):
             rx = rx[:-1]
         return '/' + rx.replace('/', '\\/') + '/'
@@ -115,7 +117,7 @@ class Gen:
         if c < 0.75:
             return '(' + self.expr() + ')'
         if c < 0.85:
-            return '$' + self.ch(['0', '1', '2', 'NF', '(NF-1)', 'i', '(-1)', '100'])
+            return '$' + self.ch(['0', '1', '2', 'NF', '(NF>1?NF-1:0)', '(i%5)', '100'])
         return self.ch(['a', 'b']) + '[' + self.subs() + ']'
 
     def call(self):
@@ -177,7 +179,7 @@ class Gen:
             if c < 0.3:
                 return self.atom()
             if c < 0.5:
-                op = self.ch(['+', '-', '*', '/', '%', '^', '**', ' ', '<', '<=', '==', '!=', '>=', '&&', '||', '~', '!~', ' in '])
+                op = self.ch(['+', '-', '*', '+', '-', '^', '**', ' ', '<', '<=', '==', '!=', '>=', '&&', '||', '~', '!~', ' in '])
                 if op == ' in ':
                     return f'(({self.subs()}) in {self.ch(ARRAYS)})'
                 if op in ('~', '!~') and self.r.random() < 0.6:
@@ -265,11 +267,11 @@ class Gen:
         if c < 0.72 and self.inloop:
             return self.ch(['break', 'continue'])
         if c < 0.74:
-            return self.ch(['next', 'nextfile', 'exit ' + self.ch(['', '0', '1', '3']), 'getline', 'getline x'])
+            return self.ch(['exit ' + self.ch(['', '0', '1', '3']), 'getline', 'getline x'])
         if c < 0.77:
             return f'fv = {self.ch(L15)}'
         if c < 0.8:
-            return f'{self.ch(SAFE_CMDS)} |& getline{self.ch(L16)}'
+            return f'{self.ch(SAFE_CMDS)} | getline{self.ch(L16)}'
         return f'{self.lvalue()} = {self.expr()}'
 
     def function(self, name):

@@ -46,7 +46,7 @@ def run_one(args):
         with open(os.path.join(d, 'in2'), 'wb') as f:
             f.write(in2)
         cmd = [vorn] + opts + ['-f', 'prog.awk', 'in1', '-']
-        env = {'PATH': '/usr/bin:/bin', 'LC_ALL': 'C', 'TZ': 'UTC', 'TMPDIR': d,
+        env = {'PATH': '/usr/bin:/bin', 'LC_ALL': r.choice(['C', 'C', 'C.UTF-8']), 'TZ': 'UTC', 'TMPDIR': d,
                'ASAN_OPTIONS': 'detect_leaks=0:allocator_may_return_null=1:hard_rss_limit_mb=1500:abort_on_error=0',
                'UBSAN_OPTIONS': 'halt_on_error=1:print_stacktrace=1'}
         t0 = time.time()
