@@ -227,7 +227,7 @@ static bool groups_too_deep(const char *s, size_t len)
 	return false;
 }
 
-static simple_re *simple_compile(const char *text, size_t len);
+static simple_re *simple_compile(const char *text, size_t len, const unsigned char *trans);
 static void simple_free(simple_re *s);
 
 compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal)
@@ -290,8 +290,8 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->fixed_text = static_cast<char *>(emalloc(len + 1, "make_regexp", "rp->fixed_text"));
 		memcpy(rp->fixed_text, buf, len + 1);
 		rp->fixed_len = len;
-	} else if (rp->pat.translate == nullptr && rp->pat.re_nsub == 0) {
-		rp->simple = simple_compile(buf, len);
+	} else if (rp->pat.re_nsub == 0) {
+		rp->simple = simple_compile(buf, len, rp->pat.translate);
 	}
 	return rp;
 }
@@ -398,10 +398,18 @@ static bool simple_bracket(const char *p, const char *end, bool ranges_ok, unsig
 }
 
 // The row for the processed pattern text, or null when it is not one.
-static simple_re *simple_compile(const char *text, size_t len)
+// With a case table the engine reads the pattern through it, and each text
+// byte too; the row does the same.
+static simple_re *simple_compile(const char *text, size_t len, const unsigned char *trans)
 {
 	if (len > 256 || MB_CUR_MAX != 1 || (syn & (RE_LIMITED_OPS | RE_BK_PLUS_QM)) != 0)
 		return nullptr;
+	char folded[257];
+	if (trans != nullptr) {
+		for (size_t i = 0; i < len; i++)
+			folded[i] = static_cast<char>(trans[static_cast<unsigned char>(text[i])]);
+		text = folded;
+	}
 	const char *coll = setlocale(LC_COLLATE, nullptr);
 	bool ranges_ok = coll != nullptr && (strcmp(coll, "C") == 0 || strcmp(coll, "POSIX") == 0);
 
@@ -462,6 +470,15 @@ static simple_re *simple_compile(const char *text, size_t len)
 	if (!ok || s.n == 0) {
 		free(sets);
 		return nullptr;
+	}
+	if (trans != nullptr) {
+		// a text byte matches when its folded form is in the set
+		unsigned char by_byte[256];
+		for (size_t i = 0; i < s.n; i++) {
+			for (unsigned b = 0; b < 256; b++)
+				by_byte[b] = sets[i][trans[b]];
+			memcpy(sets[i], by_byte, 256);
+		}
 	}
 	s.sets = sets;
 	// the leading single bytes, for memchr/memmem to find the places to try

@@ -459,10 +459,40 @@ TEST_F(RegexSearch, SimpleRowsAgreeWithEngine)
 		regex_free(rp);
 		unref(p);
 	}
-	// case-folded twins are left to the engine too
-	NODE *p = str("^th");
-	compiled_regex *rp = make_regexp(p->stptr, p->stlen, true, true, false);
-	EXPECT_EQ(rp->simple, nullptr);
-	regex_free(rp);
-	unref(p);
+}
+
+// The case-folded twins of rows agree with the engine's too.
+TEST_F(RegexSearch, FoldedRowsAgreeWithEngine)
+{
+	use_mode(0);
+	const char *texts[] = { "", "th", "TH", "tH", "xThe", "ethER", "EN", "KoLa", "kORA", "a1B22", "Zz", "[", "_^`" };
+	const char *pats[] = { "^th", "^TH", "e[rn]$", "E[RN]$", "ko[lr]a", "KO[LR]A", "[a-c]+", "[A-C]+", "b[0-9]+",
+			       "[^a]", "[^A]+", "t.", "abc", "ABC", "[@-z]", "[Y-z]" };
+	for (const char *pat : pats) {
+		NODE *p = str(pat);
+		NODE *q = str(std::string("(") + pat + ")");
+		compiled_regex *simple = make_regexp(p->stptr, p->stlen, true, true, false);
+		compiled_regex *engine = make_regexp(q->stptr, q->stlen, true, true, false);
+		ASSERT_NE(simple, nullptr) << pat;
+		ASSERT_NE(engine, nullptr) << pat;
+		EXPECT_NE(simple->simple, nullptr) << pat;
+		ASSERT_EQ(engine->simple, nullptr) << pat;
+		for (const char *txt : texts) {
+			NODE *t = str(txt);
+			for (size_t start = 0; start <= t->stlen; start++) {
+				size_t len = t->stlen - start;
+				int a = regex_search(simple, t->stptr, start, len, RE_NEED_START);
+				int b = regex_search(engine, t->stptr, start, len, RE_NEED_START);
+				ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start;
+				if (a >= 0) {
+					EXPECT_EQ(subpat_end(simple, 0), subpat_end(engine, 0)) << pat << " in " << txt;
+				}
+			}
+			unref(t);
+		}
+		regex_free(simple);
+		regex_free(engine);
+		unref(p);
+		unref(q);
+	}
 }
