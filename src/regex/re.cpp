@@ -313,9 +313,27 @@ static void set_whole_match(compiled_regex *rp, regoff_t at, regoff_t end)
 
 // The leftmost occurrence of a fixed text is exactly what the engine
 // would find for it, at a fraction of the cost.
+// Short texts: memchr for the first byte and a compare beats memmem, and
+// the compare is too short for its worst case to matter.
+static const char *find_short(const char *hay, size_t n, const char *needle, size_t len)
+{
+	const char *end = hay + n;
+	while (static_cast<size_t>(end - hay) >= len) {
+		const char *p = static_cast<const char *>(memchr(hay, needle[0], static_cast<size_t>(end - hay) - len + 1));
+		if (p == nullptr)
+			return nullptr;
+		if (memcmp(p + 1, needle + 1, len - 1) == 0)
+			return p;
+		hay = p + 1;
+	}
+	return nullptr;
+}
+
 static int search_fixed(compiled_regex *rp, const char *text, size_t start, size_t length, int flags)
 {
-	const void *p = memmem(text + start, length, rp->fixed_text, rp->fixed_len);
+	const size_t len = rp->fixed_len;
+	const void *p = len > 0 && len <= 8 ? find_short(text + start, length, rp->fixed_text, len)
+					     : memmem(text + start, length, rp->fixed_text, len);
 	if (p == nullptr)
 		return -1;
 	regoff_t at = static_cast<regoff_t>(static_cast<const char *>(p) - text);
@@ -544,15 +562,10 @@ static int search_simple(compiled_regex *rp, const char *ctext, size_t start, si
 		at = start;
 		while (at < end) {
 			if (s->lead > 0) {
-				// memchr beats memmem for the short texts patterns start with
-				const void *p = memchr(text + at, s->lead_text[0], end - at);
+				const char *p = find_short(ctext + at, end - at, s->lead_text, s->lead);
 				if (p == nullptr)
 					break;
-				at = static_cast<size_t>(static_cast<const unsigned char *>(p) - text);
-				if (end - at < s->lead || memcmp(text + at + 1, s->lead_text + 1, s->lead - 1) != 0) {
-					at++;
-					continue;
-				}
+				at = static_cast<size_t>(p - ctext);
 			} else {
 				const unsigned char *first = s->sets[0];
 				while (at < end && !first[text[at]])
