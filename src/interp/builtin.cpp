@@ -91,14 +91,22 @@ static NODE *pop_text(const char *lint_text)
 
 static inline NODE *empty_result() { return make_string("", 0); }
 
-// Pops a plain number for the one-argument math built-ins; the caller
-// hands the node to number_result. `lint_text` as for pop_numeric.
-static NODE *pop_math_arg(const char *lint_text, double *d)
+[[gnu::noinline, gnu::cold]] static void lint_not_number(NODE *t, const char *lint_text)
+{
+	if (!settled_number(t))
+		lintwarn("%s", lint_text);
+}
+
+// Pops a number for the one-argument math built-ins; the caller hands the
+// node to number_result. `lint_text` as for pop_numeric. Inline: int() and
+// sqrt() in a loop are little more than this.
+[[gnu::always_inline]] static inline NODE *pop_math_arg(const char *lint_text, double *d)
 {
 	NODE *t = POP_SCALAR();
-	if (do_lint() && !settled_number(t))
-		lintwarn("%s", lint_text);
-	*d = node_double(force_number(t));
+	if (do_lint())
+		lint_not_number(t, lint_text);
+	NODE *n = force_number(t);
+	*d = (n->flags & (MPFN | MPZN)) != 0 ? node_double(n) : n->number;
 	return t;
 }
 
@@ -305,33 +313,39 @@ NODE *do_sqrt(int nargs)
 NODE *do_exp(int nargs)
 {
 	(void) nargs;
-	double x = pop_numeric("exp: received non-numeric argument");
+	double x;
+	NODE *t = pop_math_arg("exp: received non-numeric argument", &x);
 	errno = 0;
 	double r = exp(x);
 	if (errno == ERANGE)
 		warning("exp: argument %g is out of range", x);
-	return make_number_node(r);
+	return number_result(t, r);
 }
 
 NODE *do_log(int nargs)
 {
 	(void) nargs;
-	double x = pop_numeric("log: received non-numeric argument");
+	double x;
+	NODE *t = pop_math_arg("log: received non-numeric argument", &x);
 	if (x < 0)
 		warning("log: received negative argument %g", x);
-	return make_number_node(log(x));
+	return number_result(t, log(x));
 }
 
 NODE *do_sin(int nargs)
 {
 	(void) nargs;
-	return make_number_node(sin(pop_numeric("sin: received non-numeric argument")));
+	double x;
+	NODE *t = pop_math_arg("sin: received non-numeric argument", &x);
+	return number_result(t, sin(x));
 }
 
 NODE *do_cos(int nargs)
 {
 	(void) nargs;
-	return make_number_node(cos(pop_numeric("cos: received non-numeric argument")));
+	double x;
+	NODE *t = pop_math_arg("cos: received non-numeric argument", &x);
+	return number_result(t, cos(x));
 }
 
 NODE *do_atan2(int nargs)

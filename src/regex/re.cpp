@@ -227,7 +227,7 @@ static bool groups_too_deep(const char *s, size_t len)
 	return false;
 }
 
-static simple_re *simple_compile(const char *text, size_t len);
+static simple_re *simple_compile(const char *text, size_t len, const unsigned char *trans);
 static void simple_free(simple_re *s);
 
 compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal)
@@ -290,8 +290,8 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->fixed_text = static_cast<char *>(emalloc(len + 1, "make_regexp", "rp->fixed_text"));
 		memcpy(rp->fixed_text, buf, len + 1);
 		rp->fixed_len = len;
-	} else if (rp->pat.translate == nullptr && rp->pat.re_nsub == 0) {
-		rp->simple = simple_compile(buf, len);
+	} else if (rp->pat.re_nsub == 0) {
+		rp->simple = simple_compile(buf, len, rp->pat.translate);
 	}
 	return rp;
 }
@@ -313,9 +313,27 @@ static void set_whole_match(compiled_regex *rp, regoff_t at, regoff_t end)
 
 // The leftmost occurrence of a fixed text is exactly what the engine
 // would find for it, at a fraction of the cost.
+// Short texts: memchr for the first byte and a compare beats memmem, and
+// the compare is too short for its worst case to matter.
+static const char *find_short(const char *hay, size_t n, const char *needle, size_t len)
+{
+	const char *end = hay + n;
+	while (static_cast<size_t>(end - hay) >= len) {
+		const char *p = static_cast<const char *>(memchr(hay, needle[0], static_cast<size_t>(end - hay) - len + 1));
+		if (p == nullptr)
+			return nullptr;
+		if (memcmp(p + 1, needle + 1, len - 1) == 0)
+			return p;
+		hay = p + 1;
+	}
+	return nullptr;
+}
+
 static int search_fixed(compiled_regex *rp, const char *text, size_t start, size_t length, int flags)
 {
-	const void *p = memmem(text + start, length, rp->fixed_text, rp->fixed_len);
+	const size_t len = rp->fixed_len;
+	const void *p = len > 0 && len <= 8 ? find_short(text + start, length, rp->fixed_text, len)
+					     : memmem(text + start, length, rp->fixed_text, len);
 	if (p == nullptr)
 		return -1;
 	regoff_t at = static_cast<regoff_t>(static_cast<const char *>(p) - text);
@@ -398,10 +416,18 @@ static bool simple_bracket(const char *p, const char *end, bool ranges_ok, unsig
 }
 
 // The row for the processed pattern text, or null when it is not one.
-static simple_re *simple_compile(const char *text, size_t len)
+// With a case table the engine reads the pattern through it, and each text
+// byte too; the row does the same.
+static simple_re *simple_compile(const char *text, size_t len, const unsigned char *trans)
 {
 	if (len > 256 || MB_CUR_MAX != 1 || (syn & (RE_LIMITED_OPS | RE_BK_PLUS_QM)) != 0)
 		return nullptr;
+	char folded[257];
+	if (trans != nullptr) {
+		for (size_t i = 0; i < len; i++)
+			folded[i] = static_cast<char>(trans[static_cast<unsigned char>(text[i])]);
+		text = folded;
+	}
 	const char *coll = setlocale(LC_COLLATE, nullptr);
 	bool ranges_ok = coll != nullptr && (strcmp(coll, "C") == 0 || strcmp(coll, "POSIX") == 0);
 
@@ -462,6 +488,15 @@ static simple_re *simple_compile(const char *text, size_t len)
 	if (!ok || s.n == 0) {
 		free(sets);
 		return nullptr;
+	}
+	if (trans != nullptr) {
+		// a text byte matches when its folded form is in the set
+		unsigned char by_byte[256];
+		for (size_t i = 0; i < s.n; i++) {
+			for (unsigned b = 0; b < 256; b++)
+				by_byte[b] = sets[i][trans[b]];
+			memcpy(sets[i], by_byte, 256);
+		}
 	}
 	s.sets = sets;
 	// the leading single bytes, for memchr/memmem to find the places to try
@@ -527,15 +562,10 @@ static int search_simple(compiled_regex *rp, const char *ctext, size_t start, si
 		at = start;
 		while (at < end) {
 			if (s->lead > 0) {
-				// memchr beats memmem for the short texts patterns start with
-				const void *p = memchr(text + at, s->lead_text[0], end - at);
+				const char *p = find_short(ctext + at, end - at, s->lead_text, s->lead);
 				if (p == nullptr)
 					break;
-				at = static_cast<size_t>(static_cast<const unsigned char *>(p) - text);
-				if (end - at < s->lead || memcmp(text + at + 1, s->lead_text + 1, s->lead - 1) != 0) {
-					at++;
-					continue;
-				}
+				at = static_cast<size_t>(p - ctext);
 			} else {
 				const unsigned char *first = s->sets[0];
 				while (at < end && !first[text[at]])

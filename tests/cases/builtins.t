@@ -8,6 +8,7 @@ vorn 'BEGIN { nan = -log(-1); s = "hello"; print substr(s, nan, 2) "|" substr(s,
 vorn 'BEGIN { x = 12.50; a[1]; a[2]; a[3]; print length(x), length(a), length(), tolower("ABC-def"), toupper(1e3) }' => 4 3 0 abc-def 1000
 echo 'hello world' | vorn '{ print length(), length, length($2), length(12345), length(1/4) }' => 11 11 5 5 4
 printf 'A\344z\n' | vorn '{ print toupper($0) tolower($0) }' | od -An -c | tr -s ' ' =>  A 344 Z a 344 z \n
+vorn 'BEGIN { s = "Hello, World! [@`{] ABCXYZ abcxyz 0123456789 \301\341Z"; print tolower(s) "|" toupper(s) }' | od -An -c | tr -s ' \n' '  '; echo =>  h e l l o , w o r l d ! [ @ ` { ] a b c x y z a b c x y z 0 1 2 3 4 5 6 7 8 9 301 341 z | H E L L O , W O R L D ! [ @ ` { ] A B C X Y Z A B C X Y Z 0 1 2 3 4 5 6 7 8 9 301 341 Z \n 
 vorn 'function f(arr) { return length(arr) } BEGIN { x[1]; x[2]; print f(x), length(y) }' => 2 0
 
 === length of an array is fatal in POSIX mode

@@ -81,3 +81,8 @@ $ vorn 'BEGIN { f = "match"; @f("a", "b", m, 1) }'; vorn 'BEGIN { f = "gensub"; 
 2> vorn: cmd. line:1: fatal: 5 is invalid as number of arguments for gensub
 2> vorn: cmd. line:1: fatal: gsub: can be called indirectly only with two arguments
 ? 2
+
+=== replacements past the pieces read at once, and groups that took no part
+$ vorn 'BEGIN { s = "ab12cd"; gsub(/[0-9]/, "<&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&>", s); print s; print gensub(/([a-z])([0-9])?/, "[\\2\\1\\0\\3]", "g", "a1b-c") }'
+> ab<1111111111111111111111111111111111111111><2222222222222222222222222222222222222222>cd
+> [1aa1][bb]-[cc]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "regex/re.h"
 #include "front/codegen.h"
@@ -396,58 +397,60 @@ TEST_F(RegexDynamic, TextComingBackIsNotCompiledAgain)
 	unref(t);
 }
 
-// Rows of one-byte items are searched without the engine; wrapped in a
-// group they go to the engine, and both must give the same answers.
+namespace {
+
+// A row of one-byte items is searched without the engine; wrapped in a
+// group it goes to the engine, and both must give the same answers, from
+// every start, with and without a beginning of line, and over a range that
+// ends before the text does.
+void expect_row_agrees(const char *pat, const std::vector<std::string> &texts, bool icase)
+{
+	NODE *p = str(pat);
+	NODE *q = str(std::string("(") + pat + ")");
+	compiled_regex *simple = make_regexp(p->stptr, p->stlen, icase, true, false);
+	compiled_regex *engine = make_regexp(q->stptr, q->stlen, icase, true, false);
+	ASSERT_NE(simple, nullptr) << pat;
+	ASSERT_NE(engine, nullptr) << pat;
+	EXPECT_NE(simple->simple, nullptr) << pat;
+	ASSERT_EQ(engine->simple, nullptr) << pat;
+	for (const std::string &txt : texts) {
+		NODE *t = str(txt);
+		for (size_t start = 0; start <= t->stlen; start++) {
+			size_t len = t->stlen - start;
+			for (size_t cut = 0; cut <= (len > 0 ? 1u : 0u); cut++) {
+				for (int flags : { static_cast<int>(RE_NEED_START), RE_NEED_START | RE_NO_BOL }) {
+					int a = regex_search(simple, t->stptr, start, len - cut, flags);
+					int b = regex_search(engine, t->stptr, start, len - cut, flags);
+					ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start << " cut " << cut;
+					if (a >= 0) {
+						EXPECT_EQ(subpat_start(simple, 0), subpat_start(engine, 0));
+						EXPECT_EQ(subpat_end(simple, 0), subpat_end(engine, 0)) << pat << " in " << txt;
+					}
+				}
+			}
+		}
+		unref(t);
+	}
+	regex_free(simple);
+	regex_free(engine);
+	unref(p);
+	unref(q);
+}
+
+} // namespace
+
 TEST_F(RegexSearch, SimpleRowsAgreeWithEngine)
 {
-	const char *texts[] = { "", "t", "th", "the", "xthe", "ether", "en", "oven", "kola", "kokora",
-				"a1b22c333", "99", "x\n9", "a0b", "\xe9t\xe9", "..a.b",
-				"$^", "ab+", "Thth", "ko\nra", "kkkola" };
-	std::string tx[sizeof texts / sizeof texts[0]];
-	for (size_t i = 0; i < sizeof texts / sizeof texts[0]; i++)
-		tx[i] = texts[i];
-	tx[13] = std::string("a\0b", 3);
+	const std::vector<std::string> texts = { "", "t", "th", "the", "xthe", "ether", "en", "oven", "kola",
+		"kokora", "a1b22c333", "99", "x\n9", std::string("a\0b", 3), "\xe9t\xe9", "..a.b", "$^", "ab+",
+		"Thth", "ko\nra", "kkkola" };
 	const char *pats[] = { "^th", "e[rn]$", "ko[lr]a", "[0-9]+", "^[0-9]+", "[0-9]+$", "^[0-9]+$", "b[0-9]+",
 			       "a.b", ".", "^.$", "[^a]", "[^a]+", "t[\xe9]", "\\.a", "\\$\\^", "b\\+", "[a-c]b",
 			       "[-a]", "[a-]", "^e", "n$", "^the$", "[th][he]", "k+", "ko[lr]a$", "^.", ".$" };
 	for (uint32_t mode : { 0u, static_cast<uint32_t>(OPT_POSIX), static_cast<uint32_t>(OPT_TRADITIONAL) }) {
 		use_mode(mode);
-		for (const char *pat : pats) {
-			NODE *p = str(pat);
-			NODE *q = str(std::string("(") + pat + ")");
-			compiled_regex *simple = make_regexp(p->stptr, p->stlen, false, true, false);
-			compiled_regex *engine = make_regexp(q->stptr, q->stlen, false, true, false);
-			ASSERT_NE(simple, nullptr) << pat;
-			ASSERT_NE(engine, nullptr) << pat;
-			EXPECT_NE(simple->simple, nullptr) << pat;
-			ASSERT_EQ(engine->simple, nullptr) << pat;
-			for (const std::string &txt : tx) {
-				NODE *t = str(txt);
-				for (size_t start = 0; start <= t->stlen; start++) {
-					for (int flags : { static_cast<int>(RE_NEED_START), RE_NEED_START | RE_NO_BOL }) {
-						size_t len = t->stlen - start;
-						int a = regex_search(simple, t->stptr, start, len, flags);
-						int b = regex_search(engine, t->stptr, start, len, flags);
-						ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start << " mode " << mode;
-						if (a >= 0) {
-							EXPECT_EQ(subpat_start(simple, 0), subpat_start(engine, 0));
-							EXPECT_EQ(subpat_end(simple, 0), subpat_end(engine, 0)) << pat << " in " << txt;
-						}
-						// a shorter text than the buffer: the end of the range is the end
-						if (len > 0) {
-							a = regex_search(simple, t->stptr, start, len - 1, flags);
-							b = regex_search(engine, t->stptr, start, len - 1, flags);
-							ASSERT_EQ(a, b) << pat << " in " << txt << " from " << start << " short";
-						}
-					}
-				}
-				unref(t);
-			}
-			regex_free(simple);
-			regex_free(engine);
-			unref(p);
-			unref(q);
-		}
+		for (const char *pat : pats)
+			expect_row_agrees(pat, texts, false);
 	}
 	// not rows: left to the engine
 	use_mode(0);
@@ -459,10 +462,15 @@ TEST_F(RegexSearch, SimpleRowsAgreeWithEngine)
 		regex_free(rp);
 		unref(p);
 	}
-	// case-folded twins are left to the engine too
-	NODE *p = str("^th");
-	compiled_regex *rp = make_regexp(p->stptr, p->stlen, true, true, false);
-	EXPECT_EQ(rp->simple, nullptr);
-	regex_free(rp);
-	unref(p);
+}
+
+// The case-folded twins of rows and of plain texts agree with the engine's too.
+TEST_F(RegexSearch, FoldedRowsAgreeWithEngine)
+{
+	use_mode(0);
+	const std::vector<std::string> texts = { "", "th", "TH", "tH", "xThe", "ethER", "EN", "KoLa", "kORA",
+		"a1B22", "Zz", "[", "_^`" };
+	for (const char *pat : { "^th", "^TH", "e[rn]$", "E[RN]$", "ko[lr]a", "KO[LR]A", "[a-c]+", "[A-C]+",
+				 "b[0-9]+", "[^a]", "[^A]+", "t.", "abc", "ABC", "[@-z]", "[Y-z]" })
+		expect_row_agrees(pat, texts, true);
 }
