@@ -768,7 +768,8 @@ NODE *do_mktime(int nargs)
 
 	struct tm then;
 	memset(&then, 0, sizeof(then));
-	if (count < 6
+	// strtol gives LONG_MIN for a huge negative text: nothing to subtract from
+	if (count < 6 || year < LONG_MIN + 1900 || month == LONG_MIN
 	    || !fits_int(second, &then.tm_sec) || !fits_int(minute, &then.tm_min)
 	    || !fits_int(hour, &then.tm_hour) || !fits_int(day, &then.tm_mday)
 	    || !fits_int(month - 1, &then.tm_mon) || !fits_int(year - 1900, &then.tm_year)

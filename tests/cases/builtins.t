@@ -211,3 +211,6 @@ vorn 'BEGIN { print dcgettext("a", "dom"), dcgettext("b", "dom", "LC_MESSAGES"),
 $ vorn 'BEGIN { a[1]; print dcngettext("x", "y", a) }'
 2> vorn: cmd. line:1: fatal: attempt to use array `a' in a scalar context
 ? 2
+
+# a year or month beyond any integer gives -1 (and no arithmetic overflow)
+vorn 'BEGIN { print mktime("-99999999999999999999999 1 1 0 0 0"), mktime("2000 -99999999999999999999999 1 0 0 0", 1) }' => -1 -1
