@@ -358,6 +358,46 @@ NODE *r_force_number(NODE *n)
 static AWKNUM nan_value, inf_value;
 static bool nonfinite_made;
 
+// [+-]digits[.digits] with at most 15 significant digits, exactly: the
+// digits and the power of ten are both exact doubles, so one division
+// rounds as strtod does. False for any other text.
+static bool plain_decimal(const char *p, const char *end, double *out)
+{
+	bool neg = false;
+	if (*p == '+' || *p == '-')
+		neg = *p++ == '-';
+	static const double pow10[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+					1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+	uint64_t m = 0;
+	int digits = 0, frac = 0;
+	bool any = false, dot = false;
+	for (; p < end; p++) {
+		unsigned c = static_cast<unsigned char>(*p);
+		if (c - '0' < 10) {
+			any = true;
+			if (m == 0 && c == '0') {
+				if (dot)
+					frac++;
+				continue; // leading zeros are not significant
+			}
+			if (++digits > 15)
+				return false;
+			m = m * 10 + (c - '0');
+			if (dot)
+				frac++;
+		} else if (c == '.' && !dot) {
+			dot = true;
+		} else {
+			return false;
+		}
+	}
+	if (!any || frac > 22)
+		return false;
+	double d = static_cast<double>(m) / pow10[frac];
+	*out = neg ? -d : d;
+	return true;
+}
+
 NODE *string_to_number(NODE *n)
 {
 	if ((n->flags & NUMCUR) != 0)
@@ -429,6 +469,8 @@ NODE *string_to_number(NODE *n)
 		size_t len = static_cast<size_t>(cpend - cp);
 		if (do_non_decimal_data() && !do_traditional() && number_base(cp, len, true) != 10) {
 			n->number = parse_nondecimal(cp, len, &ptr);
+		} else if (!use_locale_numeric && plain_decimal(cp, cpend, &n->number)) {
+			ptr = cpend;
 		} else {
 			char save = *cpend;
 			*cpend = '\0';
