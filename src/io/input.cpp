@@ -676,6 +676,8 @@ static NODE *argv_element(long i)
 	(void) force_string(sub);
 	NODE *arg = in_array(ARGV_node, sub);
 	unref(sub);
+	if (arg != nullptr && arg->type == Node_var_array)
+		fatal("attempt to use array `ARGV[\"%ld\"]' in a scalar context", i);
 	return arg;
 }
 

@@ -163,7 +163,16 @@ void remove_params(NODE *func)
 		}
 		DEREF(subs);
 	}
-	assoc_clear(param_name_table);
+	// Parameters of a function whose body did not parse may be left over.
+	// Their nodes live in that function's parameter array, so they leave
+	// the table without being freed.
+	size_t n;
+	NODE **left = assoc_list(param_name_table, "@unsorted", SORT_ASORTI, &n);
+	for (size_t i = 0; i < n; i++) {
+		assoc_remove(param_name_table, left[2 * i]);
+		DEREF(left[2 * i]);
+	}
+	free(left);
 }
 
 // ---------------------------------------------------------------- listings

@@ -296,3 +296,9 @@ $ vorn 'BEGIN { getline $x++ }'
 $ vorn --lint 'BEGIN { if (0) { g(); f() } }' 2>&1 | grep -o "function \`[fg]' called but never defined"
 > function `f' called but never defined
 > function `g' called but never defined
+
+=== the parameters of a function whose body did not parse survive the next function
+$ vorn --posix 'function c(i1, v1, i2, v2) for(k in a){ } function f(a) { } BEGIN { x = "a"; y = "b"; z = "c"; w = "d" }'
+2> vorn: cmd. line:1: function c(i1, v1, i2, v2) for(k in a){ } function f(a) { } BEGIN { x = "a"; y = "b"; z = "c"; w = "d" }
+2> vorn: cmd. line:1:                            ^ syntax error
+? 1

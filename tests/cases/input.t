@@ -192,3 +192,8 @@ $ vorn 'BEGIN { for (i = 1; i <= 30000; i++) { printf "r%d", i; n = i % 3; print
 > 30000 0 0
 > 30000 0 0
 > 30000 0 0
+
+=== an ARGV element that is an array is no file name
+$ vorn 'BEGIN { ARGV[1][1] = "x"; ARGC = 2 } { print }'
+2> vorn: cmd. line:1: fatal: attempt to use array `ARGV["1"]' in a scalar context
+? 2
