@@ -220,6 +220,35 @@ NODE *list_element_value(NODE *val, uint32_t assoc_kind)
 	return val;
 }
 
+size_t next_table_size(size_t oldsize)
+{
+	for (uint32_t s : hash_table_sizes)
+		if (s > oldsize)
+			return s;
+	return 0;
+}
+
+list_start list_with_xarray(NODE *symbol, NODE *t, const char *who)
+{
+	uint32_t assoc_kind = t->flags;
+	size_t num_elems = symbol->table_size;
+	if ((assoc_kind & (LIST_INDEX | LIST_FIRST_ONLY)) == (LIST_INDEX | LIST_FIRST_ONLY))
+		num_elems = 1;
+	size_t elem_size = (assoc_kind & (LIST_INDEX | LIST_VALUE)) == (LIST_INDEX | LIST_VALUE) ? 2 : 1;
+	size_t list_size = elem_size * num_elems;
+
+	NODE *xn = symbol->xarray;
+	if (xn == nullptr)
+		return {static_cast<NODE **>(emalloc(list_size * sizeof(NODE *), who, "list")), 0, list_size, false};
+	NODE **list = xn->kind_table->list(xn, t);
+	vorn_assert(list != nullptr);
+	t->flags = assoc_kind & ~(LIST_ASC | LIST_DESC);
+	if (num_elems == 1 || num_elems == xn->table_size)
+		return {list, 0, list_size, true};
+	list = static_cast<NODE **>(erealloc(list, list_size * sizeof(NODE *), who, "list"));
+	return {list, elem_size * xn->table_size, list_size, false};
+}
+
 NODE *make_integer_index(long k, uint32_t assoc_kind)
 {
 	NODE *r;

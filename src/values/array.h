@@ -163,5 +163,17 @@ NODE *make_xarray(NODE *symbol, const array_funcs_t *kind);
 NODE *copy_xarray(NODE *xn, NODE *newsymb);
 // The size list shared by the str and int kinds.
 extern const uint32_t hash_table_sizes[21];
+// The listed size next above oldsize, or 0 at the largest.
+size_t next_table_size(size_t oldsize);
+// Where a listing of an integer kind stands after its auxiliary part.
+struct list_start {
+	NODE **list;
+	size_t k;         // next free slot
+	size_t list_size; // slots wanted in all
+	bool done;        // the auxiliary part filled the list
+};
+// Sizes a listing of symbol for t and fills it with the elements of its
+// auxiliary array, if any (then t loses LIST_ASC/LIST_DESC).
+list_start list_with_xarray(NODE *symbol, NODE *t, const char *who);
 
 #endif

@@ -444,33 +444,19 @@ static NODE **cint_list(NODE *symbol, NODE *t)
 {
 	if (symbol->table_size == 0)
 		return nullptr;
+	bool had_xarray = symbol->xarray != nullptr;
+	list_start ls = list_with_xarray(symbol, t, "cint_list");
+	NODE **list = ls.list;
+	if (ls.done)
+		return list;
 	uint32_t assoc_kind = t->flags;
-	size_t num_elems = symbol->table_size;
-	if ((assoc_kind & (LIST_INDEX | LIST_FIRST_ONLY)) == (LIST_INDEX | LIST_FIRST_ONLY))
-		num_elems = 1;
-	int elem_size = (assoc_kind & (LIST_INDEX | LIST_VALUE)) == (LIST_INDEX | LIST_VALUE) ? 2 : 1;
-	size_t list_size = elem_size * num_elems;
-
-	NODE **list;
-	size_t k = 0;
-	NODE *xn = symbol->xarray;
-	if (xn != nullptr) {
-		list = xn->kind_table->list(xn, t);
-		vorn_assert(list != nullptr);
+	// integers come out in numeric order; only that saves the sort
+	if (!had_xarray && (assoc_kind & LIST_INDEX_NUM) == 0) {
 		assoc_kind &= ~(LIST_ASC | LIST_DESC);
 		t->flags = assoc_kind;
-		if (num_elems == 1 || num_elems == xn->table_size)
-			return list;
-		list = static_cast<NODE **>(erealloc(list, list_size * sizeof(NODE *), "cint_list", "list"));
-		k = elem_size * xn->table_size;
-	} else {
-		list = static_cast<NODE **>(emalloc(list_size * sizeof(NODE *), "cint_list", "list"));
-		// integers come out in numeric order; only that saves the sort
-		if ((assoc_kind & LIST_INDEX_NUM) == 0) {
-			assoc_kind &= ~(LIST_ASC | LIST_DESC);
-			t->flags = assoc_kind;
-		}
 	}
+	size_t k = ls.k;
+	size_t list_size = ls.list_size;
 
 	if (symbol->nodes == nullptr)
 		return list;

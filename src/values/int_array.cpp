@@ -147,13 +147,7 @@ static NODE **int_insert(NODE *symbol, int32_t k, uint32_t hash1, NODE *val)
 static void grow_int_table(NODE *symbol)
 {
 	size_t oldsize = symbol->array_size;
-	size_t newsize = 0;
-	for (uint32_t s : hash_table_sizes) {
-		if (s > oldsize) {
-			newsize = s;
-			break;
-		}
-	}
+	size_t newsize = next_table_size(oldsize);
 	if (newsize == 0) {
 		symbol->flags |= ARRAYMAXED;
 		return;
@@ -364,27 +358,13 @@ static NODE **int_list(NODE *symbol, NODE *t)
 {
 	if (symbol->table_size == 0)
 		return nullptr;
+	list_start ls = list_with_xarray(symbol, t, "int_list");
+	NODE **list = ls.list;
+	if (ls.done)
+		return list;
 	uint32_t assoc_kind = t->flags;
-	size_t num_elems = symbol->table_size;
-	if ((assoc_kind & (LIST_INDEX | LIST_FIRST_ONLY)) == (LIST_INDEX | LIST_FIRST_ONLY))
-		num_elems = 1;
-	int elem_size = (assoc_kind & (LIST_INDEX | LIST_VALUE)) == (LIST_INDEX | LIST_VALUE) ? 2 : 1;
-	size_t list_size = elem_size * num_elems;
-
-	NODE **list;
-	size_t k = 0;
-	NODE *xn = symbol->xarray;
-	if (xn != nullptr) {
-		list = xn->kind_table->list(xn, t);
-		vorn_assert(list != nullptr);
-		assoc_kind &= ~(LIST_ASC | LIST_DESC);
-		t->flags = assoc_kind;
-		if (num_elems == 1 || num_elems == xn->table_size)
-			return list;
-		list = static_cast<NODE **>(erealloc(list, list_size * sizeof(NODE *), "int_list", "list"));
-		k = elem_size * xn->table_size;
-	} else
-		list = static_cast<NODE **>(emalloc(list_size * sizeof(NODE *), "int_list", "list"));
+	size_t k = ls.k;
+	size_t list_size = ls.list_size;
 
 	for (size_t i = 0; i < symbol->array_size; i++) {
 		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ainext) {

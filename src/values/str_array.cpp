@@ -108,13 +108,7 @@ static NODE **str_init(NODE *symbol, NODE *)
 static void grow_table(NODE *symbol)
 {
 	size_t oldsize = symbol->array_size;
-	size_t newsize = 0;
-	for (uint32_t s : hash_table_sizes) {
-		if (s > oldsize) {
-			newsize = s;
-			break;
-		}
-	}
+	size_t newsize = next_table_size(oldsize);
 	if (newsize == 0) {
 		symbol->flags |= ARRAYMAXED;
 		return;
