@@ -996,6 +996,8 @@ static int interpret(INSTRUCTION *pc)
 			unref(*lhs);
 			*lhs = keep_value(POP_SCALAR());
 			force_string(*lhs);
+			if (assign == reset_record)
+				fix_field0_text();
 			NEXT_OP;
 		}
 

@@ -275,6 +275,19 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 	}
 }
 
+void fix_field0_text()
+{
+	// The fields point into $0's text; a number's text would be redone
+	// (and freed) when CONVFMT or OFMT change, so $0 keeps a fixed copy.
+	NODE *s = fields_arr[0];
+	if (s->stfmt != -1) {
+		NODE *c = r_dupnode(s);
+		c->stfmt = -1;
+		DEREF(s);
+		fields_arr[0] = c;
+	}
+}
+
 void reset_record()
 {
 	NODE *r = fields_arr[0];
@@ -283,6 +296,7 @@ void reset_record()
 		DEREF(r);
 		fields_arr[0] = s;
 	}
+	fix_field0_text();
 	purge_record();
 	drop_field0_hold();
 	parser_mode_off();

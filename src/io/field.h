@@ -23,6 +23,8 @@ void set_procinfo_number(const char *key, AWKNUM value);
 extern NODE **fields_arr;
 // Assign hooks handed out by field_reference: $0 was assigned, a field was.
 void reset_record();
+// Gives $0 a text of its own that no later CONVFMT or OFMT redoes.
+void fix_field0_text();
 void invalidate_field0();
 // Start-up, after the built-in variables exist: $0 empty, the FS the first
 // record splits by.

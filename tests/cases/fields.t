@@ -207,3 +207,10 @@ $ echo 'a b c' | vorn '{ $1 = $1; z = length($0); print $2, ($0 = "x") }'; echo 
 > B q
 > rzz
 > an mn
+
+=== $0 assigned a number keeps its text when CONVFMT or OFMT change
+$ vorn 'BEGIN { x = 0.123456; $0 = x; print $1; CONVFMT = "%.2g"; a[x]; print $1, $0, x ""; y = ($0 = x); OFMT = "%.3g"; print x; print $1 }'
+> 0.123456
+> 0.123456 0.123456 0.12
+> 0.123
+> 0.12
