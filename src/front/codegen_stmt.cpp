@@ -871,7 +871,9 @@ static void end_directive()
 	after_at_sign = false;
 }
 
-bool mk_include(INSTRUCTION *file)
+// @include and @load differ only in the source kind, what a found file
+// does and the texts.
+static bool mk_source_directive(INSTRUCTION *file, bool load)
 {
 	last_directive_source = nullptr;
 	end_directive();
@@ -880,22 +882,31 @@ bool mk_include(INSTRUCTION *file)
 	int line = file->source_line;
 	char *name = take_token_text(file);
 	bcfree(file);
+	const char *directive = load ? "@load" : "@include";
 	bool ok = true;
 	if (do_traditional() || do_posix()) {
-		error_at_line(line, "@include is a vorn extension");
+		error_at_line(line, "%s is a vorn extension", directive);
 		ok = false;
 	} else if (name[0] == '\0') {
 		if (do_lint())
-			lintwarn_at_line(line, "empty filename after @include");
+			lintwarn_at_line(line, "empty filename after %s", directive);
+	} else if (load && do_pretty_print() && !do_profile()) {
+		last_directive_source = do_add_srcfile(SOURCE_LIBRARY, name, estrdup(name, strlen(name)), current_source_entry);
 	} else {
 		bool already = false;
 		int code = 0;
-		source_entry *s = add_source(SOURCE_INCLUDE, name, current_source_entry, &already, &code);
+		source_entry *s = add_source(load ? SOURCE_LIBRARY : SOURCE_INCLUDE, name, current_source_entry, &already, &code);
 		if (s != nullptr) {
 			last_directive_source = s;
-			enter_include(s);
+			if (load)
+				load_extension(s->full_path);
+			else
+				enter_include(s);
 		} else if (!already) {
-			error_at_line(line, "can't open source file `%s' for reading (%s)", name, error_text(code));
+			if (load)
+				error_at_line(line, "can't open shared library `%s' for reading (%s)", name, error_text(code));
+			else
+				error_at_line(line, "can't open source file `%s' for reading (%s)", name, error_text(code));
 			ok = false;
 		}
 	}
@@ -903,38 +914,14 @@ bool mk_include(INSTRUCTION *file)
 	return ok;
 }
 
+bool mk_include(INSTRUCTION *file)
+{
+	return mk_source_directive(file, false);
+}
+
 bool mk_load(INSTRUCTION *file)
 {
-	last_directive_source = nullptr;
-	end_directive();
-	if (file == nullptr)
-		return true;
-	int line = file->source_line;
-	char *name = take_token_text(file);
-	bcfree(file);
-	bool ok = true;
-	if (do_traditional() || do_posix()) {
-		error_at_line(line, "@load is a vorn extension");
-		ok = false;
-	} else if (name[0] == '\0') {
-		if (do_lint())
-			lintwarn_at_line(line, "empty filename after @load");
-	} else if (do_pretty_print() && !do_profile()) {
-		last_directive_source = do_add_srcfile(SOURCE_LIBRARY, name, estrdup(name, strlen(name)), current_source_entry);
-	} else {
-		bool already = false;
-		int code = 0;
-		source_entry *s = add_source(SOURCE_LIBRARY, name, current_source_entry, &already, &code);
-		if (s != nullptr) {
-			last_directive_source = s;
-			load_extension(s->full_path);
-		} else if (!already) {
-			error_at_line(line, "can't open shared library `%s' for reading (%s)", name, error_text(code));
-			ok = false;
-		}
-	}
-	free(name);
-	return ok;
+	return mk_source_directive(file, true);
 }
 
 static INSTRUCTION *namespace_record;

@@ -220,6 +220,30 @@ NODE *list_element_value(NODE *val, uint32_t assoc_kind)
 	return val;
 }
 
+bool remove_from_xarray(NODE *symbol, NODE *subs)
+{
+	NODE *xn = symbol->xarray;
+	if (xn == nullptr || xn->kind_table->remove(xn, subs) == nullptr)
+		return false;
+	if (xn->table_size == 0) {
+		push_free_node(xn);
+		symbol->xarray = nullptr;
+	}
+	symbol->table_size--;
+	vorn_assert(symbol->table_size > 0);
+	return true;
+}
+
+void clear_xarray(NODE *symbol)
+{
+	NODE *xn = symbol->xarray;
+	if (xn != nullptr) {
+		assoc_clear(xn);
+		push_free_node(xn);
+		symbol->xarray = nullptr;
+	}
+}
+
 size_t next_table_size(size_t oldsize)
 {
 	for (uint32_t s : hash_table_sizes)

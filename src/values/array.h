@@ -163,6 +163,11 @@ NODE *make_xarray(NODE *symbol, const array_funcs_t *kind);
 NODE *copy_xarray(NODE *xn, NODE *newsymb);
 // The size list shared by the str and int kinds.
 extern const uint32_t hash_table_sizes[21];
+// Removes subs from symbol's auxiliary array, dropping that array once
+// empty: false when it held no such element.
+bool remove_from_xarray(NODE *symbol, NODE *subs);
+// Clears and drops symbol's auxiliary array, if any.
+void clear_xarray(NODE *symbol);
 // The listed size next above oldsize, or 0 at the largest.
 size_t next_table_size(size_t oldsize);
 // Where a listing of an integer kind stands after its auxiliary part.

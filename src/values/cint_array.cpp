@@ -405,26 +405,12 @@ static NODE **cint_remove(NODE *symbol, NODE *subs)
 		}
 	}
 
-	NODE *xn = symbol->xarray;
-	if (xn == nullptr || xn->kind_table->remove(xn, subs) == nullptr)
-		return nullptr;
-	if (xn->table_size == 0) {
-		push_free_node(xn);
-		symbol->xarray = nullptr;
-	}
-	symbol->table_size--;
-	vorn_assert(symbol->table_size > 0);
-	return SUCCESS;
+	return remove_from_xarray(symbol, subs) ? SUCCESS : nullptr;
 }
 
 static NODE **cint_clear(NODE *symbol, NODE *)
 {
-	NODE *xn = symbol->xarray;
-	if (xn != nullptr) {
-		assoc_clear(xn);
-		push_free_node(xn);
-		symbol->xarray = nullptr;
-	}
+	clear_xarray(symbol);
 	if (symbol->nodes != nullptr) {
 		for (int i = NHAT; i < NGROUPS; i++) {
 			NODE *tn = symbol->nodes[i];

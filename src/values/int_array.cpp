@@ -226,12 +226,7 @@ static NODE **int_exists(NODE *symbol, NODE *subs)
 
 static NODE **int_clear(NODE *symbol, NODE *)
 {
-	NODE *xn = symbol->xarray;
-	if (xn != nullptr) {
-		assoc_clear(xn);
-		push_free_node(xn);
-		symbol->xarray = nullptr;
-	}
+	clear_xarray(symbol);
 	for (size_t i = 0; i < symbol->array_size; i++) {
 		BUCKET *next;
 		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = next) {
@@ -257,18 +252,8 @@ static NODE **int_remove(NODE *symbol, NODE *subs)
 	if (symbol->table_size == 0 || symbol->buckets == nullptr)
 		return nullptr;
 
-	if (int_can_hold(symbol, subs) == nullptr) {
-		NODE *xn = symbol->xarray;
-		if (xn == nullptr || xn->kind_table->remove(xn, subs) == nullptr)
-			return nullptr;
-		if (xn->table_size == 0) {
-			push_free_node(xn);
-			symbol->xarray = nullptr;
-		}
-		symbol->table_size--;
-		vorn_assert(symbol->table_size > 0);
-		return SUCCESS;
-	}
+	if (int_can_hold(symbol, subs) == nullptr)
+		return remove_from_xarray(symbol, subs) ? SUCCESS : nullptr;
 
 	int32_t k = subs_int(subs);
 	uint32_t hash1 = int_hash(static_cast<uint32_t>(k), static_cast<uint32_t>(symbol->array_size));
