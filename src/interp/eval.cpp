@@ -301,7 +301,9 @@ int fmt_index(NODE *n)
 		fmt_list = static_cast<NODE **>(erealloc(fmt_list, fmt_size * sizeof(NODE *), "fmt_index", "fmt_list"));
 	}
 	n->stptr[n->stlen] = save;
-	fmt_list[fmt_num] = dupnode(n);
+	// A text of its own: a number's text is remade under the next CONVFMT,
+	// and CONVFMT and OFMT point into this one.
+	fmt_list[fmt_num] = make_string(n->stptr, n->stlen);
 	return fmt_num++;
 }
 

@@ -105,3 +105,7 @@ $ printf '0\n 0 \n0.0\nx\n\n' | vorn '{ print ($0 ? "T" : "F") } END { print (lo
 === powers
 $ vorn 'BEGIN { print 2 ^ 10, 2 ^ -1, 0 ^ 0, 2 ^ 0.5 }'
 > 1024 0.5 1 1.41421
+
+=== a number assigned to CONVFMT keeps its format text when its own text is remade
+$ vorn 'BEGIN { CONVFMT = 0.5; x = CONVFMT ""; y = 3.25 ""; CONVFMT = "%.2f"; print x, y, 3.25 "" }'
+> 0.5 0.5 3.25
