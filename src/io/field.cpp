@@ -354,8 +354,15 @@ NODE **field_reference(long n, var_hook_t *assign)
 	}
 	if (assign != nullptr)
 		*assign = invalidate_field0;
-	if (n <= fields_parsed)
+	if (n <= fields_parsed) {
+		// The field is about to be replaced: one still held elsewhere (on
+		// the stack, in a variable) must not keep pointing into $0's text,
+		// which goes when $0 is rebuilt.
+		NODE *f = fields_arr[n];
+		if (assign != nullptr && f->valref > 1 && (f->flags & MALLOC) == 0 && f->stlen > 0)
+			own_text(f);
 		return &fields_arr[n];
+	}
 	// The internal split-all calls ignore the answer, so SPLIT_ALL stays a
 	// real field number too: a record never has that many fields.
 	if (NF == -1)

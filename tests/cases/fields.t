@@ -214,3 +214,13 @@ $ vorn 'BEGIN { x = 0.123456; $0 = x; print $1; CONVFMT = "%.2g"; a[x]; print $1
 > 0.123456 0.123456 0.12
 > 0.123
 > 0.12
+
+=== a field held on the stack while it is assigned keeps its own text when $0 is rebuilt
+$ vorn --profile=prof.out -f prog.awk in1 - < in2 > /dev/null 2>&1; echo $?
+file prog.awk
+|\ function f(p) { if (++depth_f > 12) return ; for (i in c) { delete c; for (i in b) { delete b[i]; getline x; } } for (y in c) for (w in c[y]) { delete c[y][w]; (b[(a[(getline k)] += b[y, 0, y])] ^= 1e-320); } "printf 'a\\nb'" | getline x; printf "%1$*2$d", a[(((4294967296) ? "0x1A" : 100) * (n != ((x))))], srand((("cat" | getline) && ($1e400 = "a b c"))), ((substr(100, "-0") <= "+inf") ~ substr((9007199254740993 - "aaa bbb"), "\\"")), ((($s--) && sprintf("%.30g%q"))) | "sort"; f(((z - ((++b[k, 9007199254740993]))) ^ and(sqrt((s %= $100)), 0x10))); return "3.0"; }\nfunction cmp(i1, v1, i2, v2) { c[i2] = 1; if (++cmpn > 200) return 0; return -1 }\nBEGIN { PROCINFO["sorted_in"] = "@ind_str_asc"; for (i in b) { for (_l5 = 0; _l5 < 8; _l5++) { PROCINFO["sorted_in"] = "@unsorted"; for (y in b) { print ("3.0", 1e10) > "/dev/stdout"; RS = "$"; delete c[100][$(i%5)]; fv = "toupper"; } do { RS = "$"; printf "\\n%o", 1, "0x1A", "10", s; printf "%#o%.*f", (3), "0x1A", $(NF>1?NF-1:0) | "cat"; } while (_l7++ < 10) PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in c) { i = 100; a[a["3.0"]] = y; } } } };\nEND { if (($y *= (getline n < "nosuch"))) { strftime("%", ""); ("x:y:z" == patsplit(10, a, /\\\\x|/)); } else { for (z in b) { delete b[z]; printf "%5", (-(".5")) >> "o1"; } ((+i)   (z ^ 3)); c[(($100 != b[1e-320]) - ($$NF--))][b[("a b c" || i)]] = ("1e3" ? ($1) : typeof(c)); for (k in c) { delete c[k]; y = (j %= strftime("%c%%%Q", "1e3")); } } c[sprintf("%.3s", $1)][a[(0 ? (2147483648) : ((k) - k))]] = strtonum(((b[$2] ^ b[0]) && $(i%5))); delete b; };\nNF \n
+file in1
+|\ \n\xf4-O\xbc\x97\xffb8\x87\x1c\xa7\xd8\t\\\xa3r\xaez\x04t\xc5\x91D\xd8Pc\xd0\xc2\x12\x19Z\xe9s!p}\xf8\xc7\xf7\xbdx\xefY(\x0b\x0f\x9c\xd7\xf4A\xa7\x8c\xff\x10t:?\xa3\xf4P\xd7\x04\xcc\x93w\x9fo"\xa6G\xab\x86]\x84\xd7\xb3\xd53\xddM\xc8)\x80\x8c$gk\xeb\xbf\xc7'\xc9s\x99$\xf7\xa3\xba\x8f\x98\x12\xc6\xd9\x94\rt\xbd\xa9Jd\xc9:c\xbdb\xb7:\xb6T\xc9\x9b\x8e\x16K"\xe4\xfa\x11\xe7&9\x12\x92\x97/P>\x8dL)\xf6\xe53\t\xf4K\xb4.\xf7L\xef@\x04!\x89#\xf6\x0c\x18\x87\xce\xce\xc4\xe8\x90\xf6\xd6<\x86\xa7Gh\xcb\x06~\x18\xc0]\x8e\xc9\x11\xbf\xce.\xed\xe6wf\xca\xb2\xcf\x92\xd0\x8aJ2\xd4\x96}P?I\xc9o\xe8\xb6\xec\xca1\xf5\x02\x0b\x8cgR\xe9\x9b\xd9\xe9
+file in2
+|\ \n\nnan\t\x00\tx,y\tabc\tnan\ta:b\taaa\n\n\n\na 0x11 0x11 abc a:b \t\n\n   a    \xff\xfe "q,r" -3 aaa \x00\n\n\xff\xfe\t1e5\tnan\t-3\t-3\tb\n\na:b \x00 "q,r" nan a:b 1e5    \x00\n
+> 2
