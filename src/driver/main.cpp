@@ -715,8 +715,7 @@ VORN_NORETURN static void exit_after_write(FILE *fp, int status, bool pipe_signa
 			e = EIO;
 		if (e == EPIPE) {
 			if (pipe_signal) {
-				signal(SIGPIPE, SIG_DFL);
-				kill(getpid(), SIGPIPE);
+				die_of_sigpipe();
 			} else {
 				exit_program(EXIT_FAILURE);
 			}

@@ -1302,13 +1302,6 @@ const char *format_nonfinite(const NODE *n, int letter)
 
 namespace {
 
-VORN_NORETURN void die_of_sigpipe()
-{
-	signal(SIGPIPE, SIG_DFL);
-	kill(getpid(), SIGPIPE);
-	_exit(128 + SIGPIPE); // not reached
-}
-
 bool flush_failed(redirection *rp, FILE *fp)
 {
 	if (rp != nullptr)

@@ -373,10 +373,8 @@ static void at_exit_close()
 	if (stdio_problem && !exit_requested && exit_value == 0)
 		exit_value = 1;
 	unload_extensions();
-	if (got_epipe) {
-		signal(SIGPIPE, SIG_DFL);
-		kill(getpid(), SIGPIPE);
-	}
+	if (got_epipe)
+		die_of_sigpipe();
 }
 
 static INSTRUCTION *check_continuation(INSTRUCTION *ni)

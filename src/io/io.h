@@ -63,6 +63,9 @@ bool is_nonfatal_redirection(const char *str, size_t len);
 
 bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);
+// Ends the process by the broken-pipe signal, as a shell expects of a
+// writer whose reader went away.
+VORN_NORETURN void die_of_sigpipe();
 int flush_all_streams();
 
 // ---------------------------------------------------------------- redirections

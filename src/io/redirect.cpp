@@ -701,7 +701,7 @@ bool is_nonfatal_std_stream(FILE *fp)
 	return false;
 }
 
-[[noreturn]] static void die_of_sigpipe()
+void die_of_sigpipe()
 {
 	signal(SIGPIPE, SIG_DFL);
 	kill(getpid(), SIGPIPE);
