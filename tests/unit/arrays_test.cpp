@@ -15,6 +15,7 @@
 #include "interp/interpret.h"
 #include "interp/eval.h"
 #include "driver/main.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -29,25 +30,6 @@ public:
 	}
 };
 const ::testing::Environment *const main_context_env = ::testing::AddGlobalTestEnvironment(new MainContext);
-
-NODE *make_var(const char *name, NODE *value)
-{
-	NODE *v = get_zeroed_node();
-	v->type = Node_var;
-	v->vname = estrdup(name, strlen(name));
-	v->value = value;
-	return v;
-}
-
-NODE *str(const char *s) { return make_string(s, strlen(s)); }
-NODE *num(double d) { return make_number_node(d); }
-
-NODE *input(const char *s)
-{
-	NODE *n = str(s);
-	n->flags |= USER_INPUT;
-	return n;
-}
 
 std::string text(NODE *n)
 {

@@ -19,33 +19,9 @@
 #include "driver/main.h"
 #include "values/node.h"
 #include "values/msg.h"
+#include "unit_support.h"
 
 namespace {
-
-NODE *make_var(const char *name, NODE *value)
-{
-	NODE *v = get_zeroed_node();
-	v->type = Node_var;
-	v->vname = const_cast<char *>(name);
-	v->value = value;
-	return v;
-}
-
-void assign(NODE *var, NODE *value)
-{
-	unref(var->value);
-	var->value = value;
-}
-
-NODE *str(const char *s) { return make_string(s, strlen(s)); }
-NODE *num(double d) { return make_number_node(d); }
-
-NODE *input(const char *s)
-{
-	NODE *n = str(s);
-	n->flags |= USER_INPUT;
-	return n;
-}
 
 std::string text(NODE *n) { return std::string(n->stptr, n->stlen); }
 
@@ -67,11 +43,7 @@ class Format : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		option_flags = 0;
-		lint_func = report_warning;
-		current_line = 0;
-		current_source = nullptr;
-		program_name = "vorn";
+		reset_diagnostics();
 		if (Nnull_string == nullptr) {
 			init_null_string();
 			CONVFMT_node = make_var("CONVFMT", str("%.6g"));

@@ -10,6 +10,7 @@
 #include "interp/interpret.h"
 #include "values/node.h"
 #include "io/field.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -42,8 +43,6 @@ NODE *variable(const char *name)
 	return v;
 }
 
-NODE *num(AWKNUM x) { return make_number_node(x); }
-NODE *str(const char *s) { return make_string(s, strlen(s)); }
 
 class InterpLoop : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "interp/interpret.h"
 #include "values/node.h"
 #include "values/msg.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ class Redirect : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		option_flags = 0;
-		lint_func = report_warning;
-		current_line = 0;
-		current_source = nullptr;
-		program_name = "vorn";
+		reset_diagnostics();
 		if (Nnull_string == nullptr)
 			init_null_string();
 		char tmpl[] = "/tmp/vorn_redirect_XXXXXX";
@@ -60,7 +57,6 @@ bool co_take(const char *, awk_input_public *, output_record *out)
 	out->fp = stderr;
 	return true;
 }
-
 
 output_wrapper_entry counter = { "counter", wrap_can_take, wrap_take, nullptr };
 output_wrapper_entry first_wrapper = { "first", wrap_can_take, wrap_take, nullptr };

@@ -15,21 +15,13 @@
 #include "values/array.h"
 #include "values/msg.h"
 #include "values/node.h"
+#include "unit_support.h"
 
 namespace {
 
 NODE *str(const std::string &s)
 {
 	return make_string(s.data(), s.size());
-}
-
-NODE *make_var(const char *name, NODE *value)
-{
-	NODE *v = get_zeroed_node();
-	v->type = Node_var;
-	v->vname = estrdup(name, strlen(name));
-	v->value = value;
-	return v;
 }
 
 std::string text(NODE *n)

@@ -11,32 +11,9 @@
 #include "interp/eval.h"
 #include "driver/main.h"
 #include "io/io.h"
+#include "unit_support.h"
 
 namespace {
-
-NODE *make_var(const char *name, NODE *value)
-{
-	NODE *v = get_zeroed_node();
-	v->type = Node_var;
-	v->vname = const_cast<char *>(name);
-	v->value = value;
-	return v;
-}
-
-void assign(NODE *var, NODE *value)
-{
-	unref(var->value);
-	var->value = value;
-}
-
-NODE *str(const char *s) { return make_string(s, strlen(s)); }
-
-NODE *input(const char *s)
-{
-	NODE *n = str(s);
-	n->flags |= USER_INPUT;
-	return n;
-}
 
 std::string text(NODE *n) { return std::string(n->stptr, n->stlen); }
 
