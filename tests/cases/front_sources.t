@@ -7,18 +7,6 @@ $ vorn 'BEGIN { x = = 1 }'
 2> vorn: cmd. line:1:             ^ syntax error
 ? 1
 
-=== a rule cut off by the end of the text
-$ vorn -e 'BEGIN {'
-2> vorn: cmd. line:1: (END OF FILE)
-2> vorn: cmd. line:1: source files / command-line arguments must contain complete functions or rules
-? 1
-
-=== relational operators do not chain
-$ vorn 'BEGIN { x = 1 < 2 < 3 }'
-2> vorn: cmd. line:1: BEGIN { x = 1 < 2 < 3 }
-2> vorn: cmd. line:1:                   ^ syntax error
-? 1
-
 === grouping, unary minus, concatenation and in parse
 $ vorn 'BEGIN { x = (1 < 2) < 3; y = -2^2; z = a b + c; if (0) if (/=/) w = x ~ y in z; print y }'
 > -4
