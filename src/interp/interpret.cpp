@@ -95,6 +95,25 @@ static inline void replace_top_number(NODE *t1, AWKNUM x)
 	DEREF(t1);
 }
 
+// Adds `delta` to the number in a value slot: in place when the slot holds
+// the sole reference to a plain number, else as a new number.
+static inline void bump_slot(NODE **lhs, AWKNUM delta)
+{
+	NODE *t = *lhs;
+	if (t->valref == 1 && t->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t->number += delta;
+		return;
+	}
+	AWKNUM x = force_number(t)->number;
+	*lhs = make_number_node(x + delta);
+	DEREF(t);
+}
+
+static inline AWKNUM increment_of(OPCODE op)
+{
+	return op == Op_preincrement || op == Op_postincrement ? 1.0 : -1.0;
+}
+
 // compare_scalars, with two plain numbers compared on the spot.
 static inline int compare_top(int kind)
 {
@@ -599,17 +618,13 @@ static int interpret(INSTRUCTION *pc)
 			if (m->type != Node_var || m->value == Nnull_string)
 				m = variable_lvalue(m, pc->do_reference() != 0);
 			if constexpr (!Hooked) {
-				// A statement `v++` (or `--`) on a variable whose sole plain
-				// number can change in place: do it here, with neither the
+				// A statement `v++` (or `--`): done here, with neither the
 				// lvalue nor the result on the stack.
 				OPCODE op = ni->opcode;
 				if (op >= Op_preincrement && op <= Op_postdecrement && ni->nexti->opcode == Op_pop) {
-					t1 = m->value;
-					if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-						t1->number += (op == Op_preincrement || op == Op_postincrement) ? 1.0 : -1.0;
-						ni = ni->nexti->nexti;
-						NEXT_OP;
-					}
+					bump_slot(&m->value, increment_of(op));
+					ni = ni->nexti->nexti;
+					NEXT_OP;
 				}
 			}
 			PUSH_ADDRESS(&m->value);
@@ -726,26 +741,26 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_postincrement):
 		CASE(Op_postdecrement): {
 			bool post = pc->opcode == Op_postincrement || pc->opcode == Op_postdecrement;
-			x2 = (pc->opcode == Op_preincrement || pc->opcode == Op_postincrement) ? 1.0 : -1.0;
+			x2 = increment_of(pc->opcode);
 			lhs = TOP_ADDRESS();
-			t1 = *lhs;
-			x = force_number(t1)->number;
 			// A statement `i++` throws its value away: the plain loop skips
 			// making it and the pop after it.
-			bool dropped = false;
-			if constexpr (!Hooked)
-				dropped = ni->opcode == Op_pop;
-			r = (post && !dropped) ? make_number_node(x) : nullptr;
+			if constexpr (!Hooked) {
+				if (ni->opcode == Op_pop) {
+					bump_slot(lhs, x2);
+					DECR_SP(1);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
+			t1 = *lhs;
+			x = force_number(t1)->number;
+			r = post ? make_number_node(x) : nullptr;
 			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
 				t1->number = x + x2;
 			} else {
 				*lhs = make_number_node(x + x2);
 				DEREF(t1);
-			}
-			if (dropped) {
-				DECR_SP(1);
-				ni = ni->nexti;
-				NEXT_OP;
 			}
 			if (!post) {
 				r = *lhs;
@@ -900,6 +915,17 @@ static int interpret(INSTRUCTION *pc)
 				set_idx = t2;
 			} else {
 				DEREF(t2);
+				if constexpr (!Hooked) {
+					// A statement `a[k]++` (or `--`) on a kind with no store
+					// operation: done here, as for a variable.
+					OPCODE op = ni->opcode;
+					if (op >= Op_preincrement && op <= Op_postdecrement
+					    && ni->nexti->opcode == Op_subscript_assign && ni->nexti->nexti->opcode == Op_pop) {
+						bump_slot(lhs, increment_of(op));
+						ni = ni->nexti->nexti->nexti;
+						NEXT_OP;
+					}
+				}
 			}
 			PUSH_ADDRESS(lhs);
 			NEXT_OP;

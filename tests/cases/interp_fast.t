@@ -19,3 +19,4 @@ vorn 'BEGIN { x = 2.7; y = int(x); z = -0.5; printf "%s %s %s %g %s %s\n", y, x,
 $ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
 2> vorn: cmd. line:1: (FILENAME=6 FNR=1) fatal: division by zero attempted
 ? 2
+vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a["z"]++; ++a["z"]; v = "s"; v++; w = 3; u = w; w--; print a["x"], b, c, a["y"], a["z"], v, w, u }' => 1 5 5 4 2 1 2 3
