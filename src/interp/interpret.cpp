@@ -71,11 +71,23 @@ static inline NODE *keep_value(NODE *v)
 	return c;
 }
 
+// DEREF, with a value that is a bare number going straight back to the
+// free list (it holds nothing else to free).
+static inline void release_value_fast(NODE *n)
+{
+	if (--n->valref > 0)
+		return;
+	if (n->flags == (MALLOC | NUMCUR | NUMBER))
+		push_free_node(n);
+	else
+		unref_node(n);
+}
+
 // A variable's new value need not get its CONVFMT text at once when it is
 // a plain integer of 32 bits: that text depends on the number alone, and
 // nothing reads a variable's text without first making it current. FILENAME
 // is the exception (diagnostics print whatever text it has).
-static inline bool text_can_wait(const NODE *var, const NODE *v)
+[[gnu::always_inline]] static inline bool text_can_wait(const NODE *var, const NODE *v)
 {
 	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node)
 		return false;
@@ -92,7 +104,7 @@ static inline void replace_top_number(NODE *t1, AWKNUM x)
 		return;
 	}
 	REPLACE(make_number_node(x));
-	DEREF(t1);
+	release_value_fast(t1);
 }
 
 // Adds `delta` to the number in a value slot: in place when the slot holds
@@ -109,6 +121,25 @@ static inline void bump_slot(NODE **lhs, AWKNUM delta)
 	DEREF(t);
 }
 
+// `+=` or `-=` on a value slot; `t2`, the operand, is released (the
+// caller takes it off the stack). Answers the slot's new value.
+static inline NODE *add_to_slot(NODE **lhs, NODE *t2, bool minus)
+{
+	NODE *t1 = *lhs;
+	AWKNUM x = force_number(t1)->number;
+	if (t2->type == Node_var_array)
+		pop_scalar_fatal(t2);
+	AWKNUM x2 = force_number(t2)->number;
+	release_value_fast(t2);
+	x = minus ? x - x2 : x + x2;
+	if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t1->number = x;
+		return t1;
+	}
+	release_value_fast(t1);
+	return *lhs = number_ops.make_number(x);
+}
+
 static inline AWKNUM increment_of(OPCODE op)
 {
 	return op == Op_preincrement || op == Op_postincrement ? 1.0 : -1.0;
@@ -121,10 +152,12 @@ static inline int compare_top(int kind)
 	NODE *t1 = PEEK(1);
 	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
 	    && t1->type == Node_val && t2->type == Node_val) {
-		int r = compare_numbers(t1, t2);
+		// unordered (a NaN) is compare_numbers' to decide
+		double a = t1->number, b = t2->number;
+		int r = a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
 		DECR_SP(1);
-		DEREF(t1);
-		DEREF(t2);
+		release_value_fast(t1);
+		release_value_fast(t2);
 		return r;
 	}
 	return compare_scalars(kind);
@@ -626,6 +659,13 @@ static int interpret(INSTRUCTION *pc)
 					ni = ni->nexti->nexti;
 					NEXT_OP;
 				}
+				// And `v += e` (or `-=`), the value of e on the top.
+				if ((op == Op_assign_plus || op == Op_assign_minus) && ni->nexti->opcode == Op_pop) {
+					(void) add_to_slot(&m->value, TOP(), op == Op_assign_minus);
+					DECR_SP(1);
+					ni = ni->nexti->nexti;
+					NEXT_OP;
+				}
 			}
 			PUSH_ADDRESS(&m->value);
 			NEXT_OP;
@@ -649,7 +689,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_plus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		plus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number + x2);
@@ -661,7 +701,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_minus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		minus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number - x2);
@@ -673,7 +713,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_times):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		times:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number * x2);
@@ -685,7 +725,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_exp):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		exponent:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, calc_power(force_number(t1)->number, x2));
@@ -697,7 +737,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_quotient):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		quotient:
 			if (x2 == 0)
 				fatal("division by zero attempted");
@@ -711,7 +751,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_mod):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		mod:
 			if (x2 == 0)
 				fatal("division by zero attempted in `%%'");
@@ -994,7 +1034,7 @@ static int interpret(INSTRUCTION *pc)
 			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
 				t1->number = r->number;
 				DECR_SP(1);
-				DEREF(r);
+				push_free_node(r);  // its sole reference, and no text
 				if (t1->flags == (MALLOC | NUMCUR | NUMBER) && text_can_wait(pc->memory(), t1)) {
 					NEXT_OP;
 				}
@@ -1051,20 +1091,7 @@ static int interpret(INSTRUCTION *pc)
 			// statement (a pop follows) the plain loop drops the result
 			// instead of pushing it.
 			lhs = TOP_ADDRESS();
-			t1 = *lhs;
-			x = force_number(t1)->number;
-			t2 = PEEK(1);
-			if (t2->type == Node_var_array)
-				pop_scalar_fatal(t2);
-			x2 = force_number(t2)->number;
-			DEREF(t2);
-			x = pc->opcode == Op_assign_plus ? x + x2 : x - x2;
-			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-				t1->number = x;
-			} else {
-				DEREF(t1);
-				t1 = *lhs = number_ops.make_number(x);
-			}
+			t1 = add_to_slot(lhs, PEEK(1), pc->opcode == Op_assign_minus);
 			if constexpr (!Hooked) {
 				if (ni->opcode == Op_pop) {
 					DECR_SP(2);
@@ -1107,7 +1134,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_jmp_true): {
 			t1 = POP_SCALAR();
 			bool tr = truth_of(t1);
-			DEREF(t1);
+			release_value_fast(t1);
 			if (tr == (pc->opcode == Op_jmp_true))
 				ni = pc->target_jmp();
 			NEXT_OP;
@@ -1129,7 +1156,7 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_pop):
 			r = POP_SCALAR();
-			DEREF(r);
+			release_value_fast(r);
 			NEXT_OP;
 
 		CASE(Op_K_return_from_eval):

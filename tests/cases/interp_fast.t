@@ -20,3 +20,4 @@ $ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
 2> vorn: cmd. line:1: (FILENAME=6 FNR=1) fatal: division by zero attempted
 ? 2
 vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a["z"]++; ++a["z"]; v = "s"; v++; w = 3; u = w; w--; print a["x"], b, c, a["y"], a["z"], v, w, u }' => 1 5 5 4 2 1 2 3
+vorn 'BEGIN { x = -log(0) - -log(0); y = x; s = "4a"; t = s; s += 1; u = 7; w = u; u -= 2.5; v -= "x"; print (x < 1), (x > 1), (x == y), (1 < x), (x != 2), s, t, u, w, v }' => 0 1 1 1 1 5 4a 4.5 7 0
