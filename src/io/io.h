@@ -37,6 +37,21 @@ struct output_record {
 	int (*close)(FILE *fp, void *opaque);
 };
 
+// The operations a new redirection starts with; an output wrapper may
+// replace them.
+size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *opaque);
+int default_output_flush(FILE *fp, void *opaque);
+int default_output_error(FILE *fp, void *opaque);
+
+// True when the output goes to its stream through the C library alone, so
+// that bytes may be put into the stream's buffer or, with that empty,
+// written to its descriptor directly.
+inline bool plain_output(const output_record &o)
+{
+	return o.write == default_output_write && o.flush == default_output_flush
+	       && o.error == default_output_error;
+}
+
 struct redirection {
 	uint32_t flags;
 	char *name;

@@ -16,13 +16,6 @@
 #include "../interp/interpret.h"
 #include "../values/msg.h"
 
-namespace {
-
-// Newest first; the tail is the least recently opened.
-redirection *red_head = nullptr;
-// The record of a failed open, reused by the next new redirection.
-redirection *spare_rp = nullptr;
-
 size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *)
 {
 	return fwrite_unlocked(buf, size, count, fp);
@@ -37,6 +30,13 @@ int default_output_error(FILE *fp, void *)
 {
 	return ferror_unlocked(fp);
 }
+
+namespace {
+
+// Newest first; the tail is the least recently opened.
+redirection *red_head = nullptr;
+// The record of a failed open, reused by the next new redirection.
+redirection *spare_rp = nullptr;
 
 int default_output_close(FILE *fp, void *)
 {
