@@ -93,10 +93,19 @@ struct NODE {
 	int32_t valref;
 	NODETYPE type;
 	uint32_t flags;
+	union {                 // the word after flags would be padding
+		int32_t comment_type;                    // Node_val of a comment
+		int32_t re_cnt;                          // Node_regex: recompilation counter
+	};
 	union {
 		// Node_val; the hot fields come first, within one cache line
 		struct {
-			AWKNUM number;
+			union {
+				AWKNUM number;
+				// -M: the number's record, kept outside the node (MPFN or MPZN)
+				mpfr_ptr mpg_numbr;
+				mpz_ptr mpg_i;
+			};
 			char *stptr;
 			size_t stlen;
 			int32_t stfmt;      // index into fmt_list, -1 when none
@@ -104,11 +113,6 @@ struct NODE {
 			wchar_t *wstptr;
 			size_t wstlen;
 			NODE *typed_re;     // the Node_regex of a typed regexp (REGEX)
-			int32_t comment_type;
-			union {             // -M: the number lives here (MPFN or MPZN)
-				mpfr_t mpg_numbr;
-				mpz_t mpg_i;
-			};
 		};
 		// every other kind
 		struct {
@@ -125,15 +129,20 @@ struct NODE {
 				INSTRUCTION *inst_ptr;           // Node_instruction
 			};
 			union {
-				BUCKET **buckets;                // str and int kinds
-				NODE **nodes;                    // cint kind, tree/leaf
-				var_hook_t update_hook;          // Node_var
-				NODE *dup_next;                  // Node_param_list
-				INSTRUCTION *code;               // Node_func, Node_ext_func
-				NODE *passed_array;              // Node_array_ref
-				NODE **stack;                    // Node_frame
 				compiled_regex *re_reg[2];       // Node_regex: exact, case-folded
-				NODE **for_list;                 // Node_arrayfor
+				struct {
+					union {
+						BUCKET **buckets;        // str and int kinds
+						NODE **nodes;            // cint kind, tree/leaf
+						var_hook_t update_hook;  // Node_var
+						NODE *dup_next;          // Node_param_list
+						INSTRUCTION *code;       // Node_func, Node_ext_func
+						NODE *passed_array;      // Node_array_ref
+						NODE **stack;            // Node_frame
+						NODE **for_list;         // Node_arrayfor
+					};
+					size_t array_capacity;       // cint kind
+				};
 			};
 			union {
 				NODE *parent;                    // Node_var_array
@@ -144,7 +153,6 @@ struct NODE {
 				NODE *fparms;                    // Node_func: parameter list
 			};
 			char *vname;
-			size_t array_capacity;               // cint kind
 			NODE *xarray;                        // auxiliary array
 			union {
 				size_t array_size;               // size of the kind's own table
@@ -156,10 +164,10 @@ struct NODE {
 				long stack_mark;                 // Node_frame
 				uint32_t re_flags;               // Node_regex
 			};
-			int32_t re_cnt;                      // Node_regex: recompilation counter
 		};
 	};
 };
+static_assert(sizeof(NODE) == 80, "a node is 80 bytes");
 
 // ---------------------------------------------------------------- arrays
 

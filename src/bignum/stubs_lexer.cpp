@@ -5,6 +5,7 @@
 #include "../awk.h"
 #include "mpfr.h"
 #include "../values/msg.h"
+#include "../values/node.h"
 
 __attribute__((weak)) NODE *do_mp_and(int)
 {
@@ -93,9 +94,12 @@ __attribute__((weak)) NODE *mpg_new_node(uint32_t kind)
 	n->valref = 1;
 	n->flags = kind | MALLOC | NUMCUR | NUMBER;
 	n->stfmt = -1;
-	if (kind == MPFN)
+	if (kind == MPFN) {
+		n->mpg_numbr = new_mpfr_record();
 		mpfr_init(n->mpg_numbr);
-	else
+	} else {
+		n->mpg_i = new_mpz_record();
 		mpz_init(n->mpg_i);
+	}
 	return n;
 }

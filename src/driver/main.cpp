@@ -963,6 +963,7 @@ static void init_null_string_value()
 	if (do_mpfr()) {
 		init_arbitrary_precision(53, "N");
 		if (do_mpfr()) {
+			Nnull_string->mpg_i = new_mpz_record();
 			mpz_init(Nnull_string->mpg_i);
 			Nnull_string->flags = MALLOC | STRING | STRCUR | NUMCUR | NUMBER | MPZN;
 			return;

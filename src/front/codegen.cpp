@@ -153,6 +153,8 @@ void negate_constant(NODE *n)
 		}
 		// A zero integer becomes a float zero, so the result is -0.
 		mpz_clear(n->mpg_i);
+		free_mpz_record(n->mpg_i);
+		n->mpg_numbr = new_mpfr_record();
 		mpfr_init2(n->mpg_numbr, mpfr_get_default_prec());
 		mpfr_set_zero(n->mpg_numbr, 1);
 		n->flags = (n->flags & ~MPZN) | MPFN;

@@ -71,6 +71,18 @@ static inline NODE *keep_value(NODE *v)
 	return c;
 }
 
+// A variable's new value need not get its CONVFMT text at once when it is
+// a plain integer of 32 bits: that text depends on the number alone, and
+// nothing reads a variable's text without first making it current. FILENAME
+// is the exception (diagnostics print whatever text it has).
+static inline bool text_can_wait(const NODE *var, const NODE *v)
+{
+	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node)
+		return false;
+	double d = v->number;
+	return d > -2147483648.0 && d < 2147483647.0 && static_cast<double>(double_to_int32(d)) == d;
+}
+
 // Replaces the operand on the top by a number; a sole plain number is
 // reused instead of making a new one and dropping the old.
 static inline void replace_top_number(NODE *t1, AWKNUM x)
@@ -955,9 +967,12 @@ static int interpret(INSTRUCTION *pc)
 			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
 			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
 				t1->number = r->number;
-				t1->stfmt = -2;     // the old text is no longer current
 				DECR_SP(1);
 				DEREF(r);
+				if (t1->flags == (MALLOC | NUMCUR | NUMBER) && text_can_wait(pc->memory(), t1)) {
+					NEXT_OP;
+				}
+				t1->stfmt = -2;     // the old text is no longer current
 				force_string(t1);
 				NEXT_OP;
 			}
@@ -965,8 +980,9 @@ static int interpret(INSTRUCTION *pc)
 			if (pc->initval() != nullptr) {
 				*lhs = dupnode(pc->initval());
 			} else {
-				*lhs = keep_value(POP_SCALAR());
-				force_string(*lhs);
+				*lhs = t1 = keep_value(POP_SCALAR());
+				if (!text_can_wait(pc->memory(), t1))
+					force_string(t1);
 			}
 			NEXT_OP;
 
@@ -1237,10 +1253,28 @@ static int interpret(INSTRUCTION *pc)
 			do_printf(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
 			NEXT_OP;
 
-		CASE(Op_builtin):
-			r = pc->builtin()(static_cast<int>(pc->expr_count()));
+		CASE(Op_builtin): {
+			builtin_func_t fn = pc->builtin();
+			// int() and sqrt() of a plain number, without lint (nothing to
+			// say) and away from sqrt's warning: done on the top item.
+			if ((fn == do_int || fn == do_sqrt) && !do_lint()) {
+				t1 = TOP();
+				if (t1->type == Node_val && (t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
+					x = t1->number;
+					if (fn == do_int) {
+						replace_top_number(t1, double_to_integer(x));
+						NEXT_OP;
+					}
+					if (x >= 0) {
+						replace_top_number(t1, sqrt(x));
+						NEXT_OP;
+					}
+				}
+			}
+			r = fn(static_cast<int>(pc->expr_count()));
 			PUSH(r);
 			NEXT_OP;
+		}
 
 		CASE(Op_sub_builtin):
 			r = do_sub(static_cast<int>(pc->expr_count()), static_cast<unsigned>(pc->sub_flags()));

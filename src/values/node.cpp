@@ -190,8 +190,10 @@ NODE *r_dupnode(NODE *n)
 		init_value_node(r);
 		r->flags = n->flags;
 		if ((n->flags & MPZN) != 0) {
+			r->mpg_i = new_mpz_record();
 			mpz_init_set(r->mpg_i, n->mpg_i);
 		} else {
+			r->mpg_numbr = new_mpfr_record();
 			mpfr_init2(r->mpg_numbr, mpfr_get_prec(n->mpg_numbr));
 			mpfr_set(r->mpg_numbr, n->mpg_numbr, mpfr_get_default_rounding_mode());
 		}
@@ -230,10 +232,13 @@ void unref_node(NODE *n)
 {
 	if ((n->flags & (MALLOC | STRCUR)) == (MALLOC | STRCUR))
 		free(n->stptr);
-	if ((n->flags & MPFN) != 0)
+	if ((n->flags & MPFN) != 0) {
 		mpfr_clear(n->mpg_numbr);
-	else if ((n->flags & MPZN) != 0)
+		free_mpfr_record(n->mpg_numbr);
+	} else if ((n->flags & MPZN) != 0) {
 		mpz_clear(n->mpg_i);
+		free_mpz_record(n->mpg_i);
+	}
 	if ((n->flags & WSTRCUR) != 0 && n->wstptr != nullptr)
 		free(n->wstptr);
 	push_free_node(n);

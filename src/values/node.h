@@ -42,7 +42,7 @@ void init_null_string();
 NODE *make_typed_regex(char *text, size_t len);
 
 // ---------------------------------------------------------------- free lists
-// Four fixed-size lists: value nodes, array buckets, MPFR and GMP records.
+// Four fixed-size lists: value nodes, int array buckets, MPFR and GMP records.
 // An item on a list keeps the next free item in its first word.
 struct block_item {
 	block_item *freep;
@@ -61,21 +61,32 @@ extern block_header free_block_lists[BLOCK_MAX];
 // Allocates 100 items of the list's size, keeps 99 on the list, answers one.
 void *more_blocks(int id);
 
-inline BUCKET *get_bucket()
+inline void *get_block(block_id id)
 {
-	block_item *b = free_block_lists[BLOCK_BUCKET].freep;
+	block_item *b = free_block_lists[id].freep;
 	if (b == nullptr)
-		return static_cast<BUCKET *>(more_blocks(BLOCK_BUCKET));
-	free_block_lists[BLOCK_BUCKET].freep = b->freep;
-	return reinterpret_cast<BUCKET *>(b);
+		return more_blocks(id);
+	free_block_lists[id].freep = b->freep;
+	return b;
 }
 
-inline void free_bucket(BUCKET *b)
+inline void free_block(block_id id, void *p)
 {
-	block_item *i = reinterpret_cast<block_item *>(b);
-	i->freep = free_block_lists[BLOCK_BUCKET].freep;
-	free_block_lists[BLOCK_BUCKET].freep = i;
+	block_item *i = static_cast<block_item *>(p);
+	i->freep = free_block_lists[id].freep;
+	free_block_lists[id].freep = i;
 }
+
+inline BUCKET *get_bucket() { return static_cast<BUCKET *>(get_block(BLOCK_BUCKET)); }
+inline void free_bucket(BUCKET *b) { free_block(BLOCK_BUCKET, b); }
+
+// -M: a node keeps its big number in a record of its own (mpg_numbr or
+// mpg_i points at it), so a plain node stays small. The record comes
+// uninitialised; whoever releases the number clears it first.
+inline mpfr_ptr new_mpfr_record() { return static_cast<mpfr_ptr>(get_block(BLOCK_MPFR)); }
+inline mpz_ptr new_mpz_record() { return static_cast<mpz_ptr>(get_block(BLOCK_MPZ)); }
+inline void free_mpfr_record(mpfr_ptr p) { free_block(BLOCK_MPFR, p); }
+inline void free_mpz_record(mpz_ptr p) { free_block(BLOCK_MPZ, p); }
 
 // A zeroed node from the node list. Cleared in two parts: GCC turns one
 // memset of the whole node into `rep stos`, slow to start for a call frame's

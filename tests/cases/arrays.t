@@ -7,6 +7,43 @@ AWK_HASH=qmx vorn 'BEGIN { n = split("a b c d e f g h", t); for (i = 1; i <= n; 
 vorn -v N=38 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k33 k24 k15 k1 
 vorn -v N=39 'BEGIN { for (i = 1; i <= N; i++) a["k" i]; for (k in a) if (++n <= 4) printf "%s ", k; print "" }' => k20 k21 k22 k23 
 
+# ---- a listed str subscript keeps its text, type and number
+=== subscripts from input stay strnums, numbers keep the value they formatted
+$ echo "+5 abc 2e1 0x11" | vorn '{ for (i = 1; i <= NF; i++) a[$i] } END { PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) print k, typeof(k), (k < 9.5) }'
+$ echo 010 | vorn '{ x = $1 + 0; a[$1]; a[$5] } END { for (k in a) print "[" k "]", typeof(k), k + 1 }'
+$ vorn 'BEGIN { CONVFMT = "%.2g"; a[0.123]; a[1e300 * 1e300]; b = 0.5; a[b]; a[-0.0]; CONVFMT = "%d"; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) print k, k + 0, typeof(k) }'
+$ vorn 'BEGIN { x = "abc"; a[x]; x = x "d"; a[5]; a[x y]; a[z]; r = @/ab+/; a[r]; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) print "[" k "]", typeof(k) }'
+$ printf 'a\0b c\n' | vorn '{ a[$0]; a[$1] } END { for (k in a) print length(k) }'
+> +5 strnum 1
+> 0x11 string 1
+> 2e1 strnum 0
+> abc string 0
+> [] string 1
+> [010] strnum 11
+> +inf +inf number
+> 0 0 number
+> 0.12 0.123 string
+> 0.5 0.5 string
+> [] string
+> [5] number
+> [ab+] regexp
+> [abc] string
+> [abcd] string
+> 5
+> 3
+
+=== str subscripts through ENVIRON, delete, re-insertion and a copied subarray
+$ vorn 'BEGIN { ENVIRON[5] = 1; ENVIRON[2.5]; for (k in ENVIRON) if (k == 5 || k == 2.5) print k, typeof(k) }' | sort
+$ echo "1e1 07" | vorn '{ a[$1] = 1; a[$2] = 2; delete a["07"]; a["q"]; for (k in a) print k, typeof(k), k + 0; delete a; a[$2]; for (k in a) print k, typeof(k) }' | sort
+$ echo "2e1 x" | vorn '{ a["s"][$1] = 1; a["s"][$2]; asort(a, b); delete a; for (k in b[1]) print k, typeof(k), k < 3 }' | sort
+> 2.5 string
+> 5 number
+> 07 strnum
+> 1e1 strnum 10
+> q string 0
+> 2e1 strnum 0
+> x string 0
+
 # ---- the int and cint kinds
 vorn 'BEGIN { a[-1]; a[-2]; a[-3]; a[5]; a[7]; for (k in a) printf "%s ", k; print "" }' => 7 5 -1 -3 -2 
 vorn 'BEGIN { a[3]; a[1]; a["x"]; a[2]; a[-5]; for (k in a) printf "%s ", k; print "" }' => x -5 1 2 3 

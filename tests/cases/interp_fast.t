@@ -10,3 +10,12 @@ vorn 'BEGIN { CONVFMT = "%.2f"; x = 3; for (i = 0; i < 2; i++) x = i + 0.25; a =
 vorn 'BEGIN { x = "abc"; x++; s = "7"; s += 1; n = -2147483647; n--; print x, s, length(s), n "" }' => 1 8 1 -2147483648
 printf '1 2 3\n4 5 6\n' | vorn -v ORS=, '{ n = 0; for (i = 1; i <= NF; i++) n += $i; print n, $(NF - 1), $(1.9) } END { printf "\n" }' => 6 2 1,15 5 4,
 printf 'a\nb\nc\n' | vorn '{ if (NR == 1) x = NR; s = s NR "" x " "; print NR > "/dev/null" } END { print s, NR, x, FNR }' => 11 21 31  3 1 3
+vorn 'BEGIN { x = 2.7; y = int(x); z = -0.5; printf "%s %s %s %g %s %s\n", y, x, sqrt(x * x), int(z), int("3x"), sqrt(z - z) }' => 2 2.7 2.7 -0 3 0
+
+# A variable's integer text is made when it is first used, FILENAME's at once
+# (diagnostics print it).
+=== FILENAME assigned a computed integer shows in a diagnostic
+< a
+$ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
+2> vorn: cmd. line:1: (FILENAME=6 FNR=1) fatal: division by zero attempted
+? 2

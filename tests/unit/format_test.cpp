@@ -210,6 +210,7 @@ NODE *bigint(const char *digits)
 	n->valref = 1;
 	n->flags = MALLOC | NUMCUR | NUMBER | MPZN;
 	n->stfmt = -1;
+	n->mpg_i = new_mpz_record();
 	mpz_init_set_str(n->mpg_i, digits, 10);
 	return n;
 }
@@ -221,6 +222,7 @@ NODE *bigfloat(double d)
 	n->valref = 1;
 	n->flags = MALLOC | NUMCUR | NUMBER | MPFN;
 	n->stfmt = -1;
+	n->mpg_numbr = new_mpfr_record();
 	mpfr_init2(n->mpg_numbr, 53);
 	mpfr_set_d(n->mpg_numbr, d, MPFR_RNDN);
 	return n;
