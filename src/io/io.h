@@ -64,6 +64,7 @@ struct redirection {
 	const char *mode;
 	output_record output;
 	size_t name_len;
+	char *out_buffer;       // the stream's buffer, when vorn gave it one
 };
 
 // close modes
@@ -75,6 +76,10 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 redirection *find_redirection(const char *str, size_t len);
 int close_redirection(redirection *rp, bool warn_at_exit, int how);
 bool is_nonfatal_redirection(const char *str, size_t len);
+
+// Gives standard output, before its first output, the buffer size
+// output files get.
+void use_stdout_buffer();
 
 bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);
