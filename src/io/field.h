@@ -51,6 +51,11 @@ struct field_widths {
 
 // Installs a new input record as $0 (the text is copied).
 void set_record(const char *buf, size_t len, const field_widths *fw);
+// Installs $0 over the text where it lies, in an input buffer; buf[len] is
+// overwritten with a NUL. The reader calls record_leaves_input before those
+// bytes move, change or are freed.
+void set_record_in_place(char *buf, size_t len);
+void record_leaves_input();
 // Forgets the current fields before $0 changes.
 void purge_record();
 // 3 while an input parser gives fields, else 0 FS, 1 FIELDWIDTHS, 2 FPAT.

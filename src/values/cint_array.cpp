@@ -56,8 +56,21 @@ static NODE **cint_init(NODE *symbol, NODE *)
 }
 
 // A subscript the cint part may hold: an integer that is 0 or more.
-static bool cint_candidate(NODE *symbol, NODE *subs, long *k)
+static inline bool cint_candidate(NODE *symbol, NODE *subs, long *k)
 {
+	// A plain number, as a counter or length() gives: decided here; what
+	// int_can_hold would add is the NUMINT mark, which only saves work.
+	if ((subs->flags & (NUMCUR | NUMINT | STRCUR | MPFN | MPZN)) == NUMCUR) {
+		double d = subs->number;
+		if (d >= 0 && d <= 2147483647.0 && !do_mpfr()) {
+			int32_t i = double_to_int32(d);
+			if (static_cast<double>(i) == d) {
+				subs->flags |= NUMINT;
+				*k = i;
+				return true;
+			}
+		}
+	}
 	if ((subs->flags & NUMINT) == 0 && int_can_hold(symbol, subs) == nullptr)
 		return false;
 	if (!(subs->number >= 0))
@@ -89,13 +102,21 @@ static NODE *make_node(NODETYPE type)
 
 // ---------------------------------------------------------------- trees
 
-static NODE **tree_exists(NODE *tree, long k)
+// The child of tree that spans k. Sizes are powers of two: a shift, no
+// division.
+static inline long slot_of(const NODE *tree, long k)
+{
+	long i = (k - tree->first_index) >> __builtin_ctzl(tree->array_size);
+	vorn_assert(i >= 0);
+	return i;
+}
+
+static inline NODE **tree_exists(NODE *tree, long k)
 {
 	for (;;) {
 		if (tree->nodes == nullptr)
 			return nullptr;
-		long i = (k - tree->first_index) / static_cast<long>(tree->array_size);
-		vorn_assert(i >= 0);
+		long i = slot_of(tree, k);
 		NODE *child = tree->nodes[i];
 		if (child == nullptr)
 			return nullptr;
@@ -144,8 +165,7 @@ static NODE **tree_lookup(NODE *symbol, NODE *tree, long k, int m, long base)
 		tree->nodes = static_cast<NODE **>(ezalloc(n * sizeof(NODE *), "tree_lookup", "table"));
 	}
 	long size = static_cast<long>(tree->array_size);
-	long i = (k - tree->first_index) / size;
-	vorn_assert(i >= 0);
+	long i = slot_of(tree, k);
 	vorn_assert(tree->nodes != nullptr);
 	NODE **slot = &tree->nodes[i];
 	NODE *child = *slot;
@@ -183,8 +203,7 @@ static bool tree_remove(NODE *symbol, NODE *tree, long k)
 {
 	if (tree->nodes == nullptr)
 		return false;
-	long i = (k - tree->first_index) / static_cast<long>(tree->array_size);
-	vorn_assert(i >= 0);
+	long i = slot_of(tree, k);
 	NODE *child = tree->nodes[i];
 	if (child == nullptr)
 		return false;
