@@ -140,6 +140,54 @@ static inline NODE *add_to_slot(NODE **lhs, NODE *t2, bool minus)
 	return *lhs = number_ops.make_number(x);
 }
 
+static inline bool plain_number(const NODE *n)
+{
+	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
+}
+
+// compare_numbers for two doubles; the unordered case (a NaN) is its own.
+static inline int compare_doubles(const NODE *t1, const NODE *t2)
+{
+	double a = t1->number, b = t2->number;
+	return a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
+}
+
+// The plain loop's `v < w` or `v < 5` (any comparison) that decides a
+// conditional jump at once, `a` the value of v and `ni` the instruction
+// after its push: with both plain numbers and lint off, answers where the
+// jump goes (nothing is pushed), else nullptr. An update hook before w
+// (NF's) runs here, and `ni` then moves past it.
+[[gnu::always_inline]] static inline INSTRUCTION *compare_and_jump(NODE *a, INSTRUCTION *&ni)
+{
+	INSTRUCTION *ip = ni->opcode == Op_var_update ? ni->nexti : ni;
+	if (ip->opcode != Op_push_i && (ip->opcode != Op_push || ip->memory()->type != Node_var))
+		return nullptr;
+	INSTRUCTION *cmp = ip->nexti;
+	OPCODE op = cmp->opcode;
+	INSTRUCTION *jmp = cmp->nexti;
+	if (op < Op_equal || op > Op_geq || (jmp->opcode != Op_jmp_false && jmp->opcode != Op_jmp_true)
+	    || !plain_number(a) || do_lint())
+		return nullptr;
+	if (ni != ip) {
+		ni->update_var()();
+		ni = ip;
+	}
+	NODE *b = ip->opcode == Op_push_i ? ip->memory() : ip->memory()->value;
+	if (!plain_number(b))
+		return nullptr;
+	int r = compare_doubles(a, b);
+	bool cond;
+	switch (op) {
+	case Op_equal: cond = r == 0; break;
+	case Op_notequal: cond = r != 0; break;
+	case Op_less: cond = r < 0; break;
+	case Op_greater: cond = r > 0; break;
+	case Op_leq: cond = r <= 0; break;
+	default: cond = r >= 0; break;
+	}
+	return cond == (jmp->opcode == Op_jmp_true) ? jmp->target_jmp() : jmp->nexti;
+}
+
 static inline AWKNUM increment_of(OPCODE op)
 {
 	return op == Op_preincrement || op == Op_postincrement ? 1.0 : -1.0;
@@ -150,11 +198,8 @@ static inline int compare_top(int kind)
 {
 	NODE *t2 = TOP();
 	NODE *t1 = PEEK(1);
-	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
-	    && t1->type == Node_val && t2->type == Node_val) {
-		// unordered (a NaN) is compare_numbers' to decide
-		double a = t1->number, b = t2->number;
-		int r = a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
+	if (plain_number(t1) && plain_number(t2)) {
+		int r = compare_doubles(t1, t2);
 		DECR_SP(1);
 		release_value_fast(t1);
 		release_value_fast(t2);
@@ -592,6 +637,16 @@ static int interpret(INSTRUCTION *pc)
 				r = m->value;
 				if (do_lint() && r == Nnull_string)
 					lintwarn("reference to uninitialized variable `%s'", m->vname);
+				if constexpr (!Hooked) {
+					OPCODE nop = ni->opcode;
+					if (nop == Op_push || nop == Op_push_i || nop == Op_var_update) {
+						INSTRUCTION *to = compare_and_jump(r, ni);
+						if (to != nullptr) {
+							ni = to;
+							NEXT_OP;
+						}
+					}
+				}
 				PUSH(dupnode(r));
 				NEXT_OP;
 			}
