@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "interpret.h"
@@ -1401,52 +1402,70 @@ bool printf_buf_busy = false;
 
 namespace {
 
-// Copies `len` bytes straight into a fully buffered stream's buffer when
-// they fit, as the library's own putc does: a print is two or three small
-// writes, and each fwrite call costs more than the copy. Line-buffered and
-// unbuffered streams never show room here, so their rules stay the
-// library's.
-inline bool buffer_write(const char *buf, size_t len, FILE *fp)
+// True when `fp` has room for `len` more bytes in its buffer. A print is
+// two or three small writes, and each fwrite call costs more than the copy,
+// so they are copied straight in, as the library's own putc does. Line-
+// buffered and unbuffered streams never show room here, so their rules
+// stay the library's.
+inline bool buffer_room(FILE *fp, size_t len)
 {
 #ifdef __GLIBC__
 	// a line-buffered stream may have its write pointer past the end
 	ptrdiff_t room = fp->_IO_write_end - fp->_IO_write_ptr;
-	if (room > 0 && len <= static_cast<size_t>(room)) {
-		memcpy(fp->_IO_write_ptr, buf, len);
-		fp->_IO_write_ptr += len;
-		return true;
-	}
+	return room > 0 && len <= static_cast<size_t>(room);
 #else
-	(void) buf, (void) len, (void) fp;
-#endif
+	(void) fp, (void) len;
 	return false;
+#endif
 }
 
-} // namespace
-
-void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+inline void buffer_put(FILE *fp, const char *buf, size_t len)
 {
-	bool failed;
-	if (rp == nullptr && buffer_write(buf, len, fp)) {
-		if (!flush)
-			return;
-		failed = false;
-		errno = 0;
-	} else {
-		errno = 0;
-		size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
-		                            : fwrite_unlocked(buf, 1, len, fp);
-		failed = done != len;
-	}
-	if (!failed && flush) {
-		if (fp == stdout && output_is_tty)
-			failed = flush_failed(rp, fp);
-		else if (rp != nullptr && (rp->flags & RED_NOBUF) != 0)
-			failed = flush_failed(rp, fp);
-	}
-	if (!failed)
-		return;
-	int e = errno;
+#ifdef __GLIBC__
+	memcpy(fp->_IO_write_ptr, buf, len);
+	fp->_IO_write_ptr += len;
+#else
+	(void) fp, (void) buf, (void) len;
+#endif
+}
+
+// The same for ORS, mostly one byte.
+inline void buffer_put_short(FILE *fp, const char *buf, size_t len)
+{
+#ifdef __GLIBC__
+	if (len == 1)
+		*fp->_IO_write_ptr++ = *buf;
+	else
+		buffer_put(fp, buf, len);
+#else
+	(void) fp, (void) buf, (void) len;
+#endif
+}
+
+inline bool buffer_write(const char *buf, size_t len, FILE *fp)
+{
+	if (!buffer_room(fp, len))
+		return false;
+	buffer_put(fp, buf, len);
+	return true;
+}
+
+// Bytes for `fp` may go into its buffer: no redirection, or one whose
+// operations are the library's.
+inline bool plain_stream(const redirection *rp)
+{
+	return rp == nullptr || plain_output(rp->output);
+}
+
+// A write with the flush flag is flushed at once.
+inline bool flush_due(const redirection *rp, const FILE *fp)
+{
+	return (fp == stdout && output_is_tty) || (rp != nullptr && (rp->flags & RED_NOBUF) != 0);
+}
+
+// The end of a failed write or flush: error number `e`.
+void output_failed(const char *op, redirection *rp, FILE *fp, int e)
+{
 	if (fp == stdout && e == EPIPE)
 		die_of_sigpipe();
 	bool nonfatal = rp != nullptr ? is_nonfatal_redirection(rp->name, strlen(rp->name))
@@ -1459,15 +1478,106 @@ void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf,
 	fatal("%s to \"%s\" failed (%s)", op, name, e != 0 ? strerror(e) : "reason unknown");
 }
 
+} // namespace
+
+void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+{
+	bool failed;
+	if (plain_stream(rp) && buffer_write(buf, len, fp)) {
+		if (!flush)
+			return;
+		failed = false;
+		errno = 0;
+	} else {
+		errno = 0;
+		size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
+		                            : fwrite_unlocked(buf, 1, len, fp);
+		failed = done != len;
+	}
+	if (!failed && flush && flush_due(rp, fp))
+		failed = flush_failed(rp, fp);
+	if (failed)
+		output_failed(op, rp, fp, errno);
+}
+
 namespace {
 
-// write_or_fail for the output built-ins, with its common case here: a
-// standard stream with room in its buffer and no flush due.
+// write_or_fail for the output built-ins, with its common case here: room
+// in the stream's buffer and no flush due.
 inline void put_text(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
 {
-	if (rp == nullptr && !(flush && fp == stdout && output_is_tty) && buffer_write(buf, len, fp))
+	if (plain_stream(rp) && !(flush && flush_due(rp, fp)) && buffer_write(buf, len, fp))
 		return;
 	write_or_fail(op, rp, flush, buf, len, fp);
+}
+
+// A stream flushed after each print, with nothing in its buffer, gets the
+// line and ORS in one system call, without the library's flush. Answers
+// false when the stream is not in that state.
+bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, size_t alen,
+                   const char *b, size_t blen)
+{
+#ifdef __GLIBC__
+	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
+		return false;
+	// a short line is copied together: the kernel takes one piece for
+	// less than it takes a vector of two
+	char line[8192];
+	iovec iov[2] = { { const_cast<char *>(a), alen }, { const_cast<char *>(b), blen } };
+	int n = 2;
+	if (alen + blen <= sizeof line) {
+		memcpy(line, a, alen);
+		memcpy(line + alen, b, blen);
+		iov[0] = { line, alen + blen };
+		n = 1;
+	}
+	iovec *v = iov;
+	errno = 0;
+	while (n > 0) {
+		ssize_t w = n == 1 ? write(fileno(fp), v->iov_base, v->iov_len) : writev(fileno(fp), v, n);
+		if (w <= 0) {
+			// as the library's flush would leave it: the error seen
+			fp->_flags |= _IO_ERR_SEEN;
+			output_failed(op, rp, fp, errno);
+			return true;
+		}
+		for (; n > 0 && static_cast<size_t>(w) >= v->iov_len; v++, n--)
+			w -= static_cast<ssize_t>(v->iov_len);
+		if (n > 0) {
+			v->iov_base = static_cast<char *>(v->iov_base) + w;
+			v->iov_len -= static_cast<size_t>(w);
+		}
+	}
+	return true;
+#else
+	(void) op, (void) rp, (void) fp, (void) a, (void) alen, (void) b, (void) blen;
+	return false;
+#endif
+}
+
+// put_line when the bytes do not simply go into the buffer.
+__attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
+                                             const char *b, size_t blen, FILE *fp)
+{
+	if (blen > 0 && rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
+	    && write_through(op, rp, fp, a, alen, b, blen))
+		return;
+	put_text(op, rp, false, a, alen, fp);
+	if (blen > 0)
+		put_text(op, rp, true, b, blen, fp);
+}
+
+// `a` without a flush, then ORS `b` (when not empty) with one, as two
+// put_text calls would write them, in one copy or one system call.
+inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
+                     size_t blen, FILE *fp)
+{
+	if (plain_stream(rp) && (blen == 0 || !flush_due(rp, fp)) && buffer_room(fp, alen + blen)) {
+		buffer_put(fp, a, alen);
+		buffer_put_short(fp, b, blen);
+		return;
+	}
+	put_line_slow(op, rp, a, alen, b, blen, fp);
 }
 
 } // namespace
@@ -1494,24 +1604,30 @@ void do_print(int nargs, int redirtype)
 	if (fp != nullptr) {
 		for (long i = 0; i < nargs; i++) {
 			NODE *v = base[i];
-			if ((v->flags & STRCUR) != 0) {
-				put_text("print", rp, false, v->stptr, v->stlen, fp);
-			} else {
-				char digits[24];
-				size_t n = integer_text(v->number, digits);
-				put_text("print", rp, false, digits, n, fp);
+			char digits[24];
+			const char *text = v->stptr;
+			size_t len = v->stlen;
+			if ((v->flags & STRCUR) == 0) {
+				len = integer_text(v->number, digits);
+				text = digits;
 			}
-			if (OFSlen > 0 && i + 1 < nargs)
-				put_text("print", rp, false, OFS, OFSlen, fp);
+			if (i + 1 < nargs) {
+				put_text("print", rp, false, text, len, fp);
+				if (OFSlen > 0)
+					put_text("print", rp, false, OFS, OFSlen, fp);
+			} else {
+				// releasing the values cannot touch ORS's text
+				put_line("print", rp, text, len, ORS, ORSlen, fp);
+			}
 		}
+		if (nargs == 0)
+			put_line("print", rp, "", 0, ORS, ORSlen, fp);
 	}
 	release_top(nargs);
 	if (redirtype != 0)
 		release_top(1);
 	if (fp == nullptr)
 		return;
-	if (ORSlen > 0)
-		put_text("print", rp, true, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
@@ -1548,9 +1664,7 @@ void do_print_rec(int nargs, int redirtype)
 	NODE *rec = *field_reference(0, nullptr);
 	if (do_lint() && (rec->flags & NULL_FIELD) != 0)
 		lintwarn("reference to uninitialized field `$%d'", 0);
-	put_text("print", rp, false, rec->stptr, rec->stlen, fp);
-	if (ORSlen > 0)
-		put_text("print", rp, true, ORS, ORSlen, fp);
+	put_line("print", rp, rec->stptr, rec->stlen, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
