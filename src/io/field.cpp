@@ -28,7 +28,7 @@ long NF = -1;
 bool record_valid = true;
 
 static long fields_capacity;
-static long fields_parsed;
+long fields_parsed;
 // Slots past fields_parsed up to here may still hold an old record's field:
 // a node only the slot holds, with no text of its own. purge_record leaves
 // those for the next split to overwrite; whatever exposes a slot past
@@ -275,7 +275,7 @@ static void copy_to_databuf(const char *buf, size_t len)
 	databuf[len] = '\0';
 }
 
-static void install_field0(NODE *n, char *text, size_t len, const field_widths *fw)
+static inline void set_field0_text(NODE *n, char *text, size_t len)
 {
 	n->number = 0;
 	n->stptr = text;
@@ -283,7 +283,11 @@ static void install_field0(NODE *n, char *text, size_t len, const field_widths *
 	n->stfmt = -1;
 	n->round_mode = Nnull_string->round_mode;
 	n->flags = STRING | STRCUR | USER_INPUT;
+}
 
+static void install_field0(NODE *n, char *text, size_t len, const field_widths *fw)
+{
+	set_field0_text(n, text, len);
 	if (fw != parser_field_widths) {
 		parser_field_widths = fw;
 		if (fw != nullptr && !parser_supplies_fields) {
@@ -305,12 +309,28 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 	install_field0(n, databuf, len, fw);
 }
 
-void set_record_in_place(char *buf, size_t len)
+static __attribute__((noinline)) void set_record_in_place_rest(char *buf, size_t len)
 {
 	NODE *n = next_field0();
-	buf[len] = '\0';
 	field0_input_text = buf;
 	install_field0(n, buf, len, nullptr);
+}
+
+void set_record_in_place(char *buf, size_t len)
+{
+	buf[len] = '\0';
+	NODE *n = fields_arr[0];
+	// The usual case, a record read after one no field was taken from and
+	// nothing else holds: the node takes the new text and that is all.
+	if (fields_parsed == 0 && !FS_changed && field0_hold == nullptr && parser_field_widths == nullptr
+	    && n->valref == 1 && (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0) {
+		NF = -1;
+		record_valid = true;
+		field0_input_text = buf;
+		set_field0_text(n, buf, len);
+		return;
+	}
+	set_record_in_place_rest(buf, len);
 }
 
 void record_leaves_input()
@@ -391,7 +411,7 @@ static void split_more(long n)
 	}
 }
 
-NODE **field_reference(long n, var_hook_t *assign)
+NODE **field_reference_rest(long n, var_hook_t *assign)
 {
 	if (do_lint() && current_rule == RULE_END) {
 		static bool warned;

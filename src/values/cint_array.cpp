@@ -55,22 +55,31 @@ static NODE **cint_init(NODE *symbol, NODE *)
 	return SUCCESS;
 }
 
-// A subscript the cint part may hold: an integer that is 0 or more.
-static inline bool cint_candidate(NODE *symbol, NODE *subs, long *k)
+// The quick answer for the usual subscripts: one already marked NUMINT,
+// or a plain number (as a counter or length() gives) that is integral; what
+// int_can_hold would add for the latter is the NUMINT mark. False: ask
+// int_can_hold.
+static inline bool quick_candidate(NODE *subs, long *k)
 {
-	// A plain number, as a counter or length() gives: decided here; what
-	// int_can_hold would add is the NUMINT mark, which only saves work.
-	if ((subs->flags & (NUMCUR | NUMINT | STRCUR | MPFN | MPZN)) == NUMCUR) {
-		double d = subs->number;
-		if (d >= 0 && d <= 2147483647.0 && !do_mpfr()) {
-			int32_t i = double_to_int32(d);
-			if (static_cast<double>(i) == d) {
-				subs->flags |= NUMINT;
-				*k = i;
-				return true;
-			}
-		}
+	double d = subs->number;
+	if ((subs->flags & NUMINT) == 0) {
+		if ((subs->flags & (NUMCUR | STRCUR | MPFN | MPZN)) != NUMCUR || do_mpfr())
+			return false;
+		if (!(d >= 0 && d < 2147483648.0) || static_cast<double>(double_to_int32(d)) != d)
+			return false;
+		subs->flags |= NUMINT;
+	} else if (!(d >= 0)) {
+		return false;
 	}
+	*k = double_to_int32(d);
+	return true;
+}
+
+// A subscript the cint part may hold: an integer that is 0 or more.
+static bool cint_candidate(NODE *symbol, NODE *subs, long *k)
+{
+	if (quick_candidate(subs, k))
+		return true;
 	if ((subs->flags & NUMINT) == 0 && int_can_hold(symbol, subs) == nullptr)
 		return false;
 	if (!(subs->number >= 0))
@@ -328,7 +337,7 @@ static void tree_copy(NODE *newsymb, NODE *tree, NODE *newtree)
 
 // ---------------------------------------------------------------- the kind
 
-static NODE **cint_lookup(NODE *symbol, NODE *subs)
+static __attribute__((noinline)) NODE **cint_lookup_rest(NODE *symbol, NODE *subs)
 {
 	long k;
 	int h1 = -1;
@@ -378,6 +387,20 @@ static NODE **cint_lookup(NODE *symbol, NODE *subs)
 	if (h1 == NHAT)
 		return tree_lookup(symbol, tn, k, NHAT, 0);
 	return tree_lookup(symbol, tn, k, h1 - 1, power_two_table[h1 - 1]);
+}
+
+// An element that is there, found with no call on the way; the rest
+// (other subscripts, new elements) takes the long way.
+static NODE **cint_lookup(NODE *symbol, NODE *subs)
+{
+	long k;
+	if (symbol->nodes != nullptr && quick_candidate(subs, &k)) {
+		NODE *tn = symbol->nodes[cint_group(k)];
+		NODE **lhs;
+		if (tn != nullptr && (lhs = tree_exists(tn, k)) != nullptr)
+			return lhs;
+	}
+	return cint_lookup_rest(symbol, subs);
 }
 
 static NODE **cint_exists(NODE *symbol, NODE *subs)
