@@ -1514,7 +1514,7 @@ inline void put_text(const char *op, redirection *rp, bool flush, const char *bu
 // A stream flushed after each print, with nothing in its buffer, gets the
 // line and ORS in one system call, without the library's flush. Answers
 // false when the stream is not in that state.
-bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, size_t alen,
+__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, size_t alen,
                    const char *b, size_t blen)
 {
 #ifdef __GLIBC__
@@ -1532,10 +1532,11 @@ bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, siz
 		n = 1;
 	}
 	iovec *v = iov;
-	errno = 0;
 	while (n > 0) {
-		ssize_t w = n == 1 ? write(fileno(fp), v->iov_base, v->iov_len) : writev(fileno(fp), v, n);
+		ssize_t w = n == 1 ? write(fp->_fileno, v->iov_base, v->iov_len) : writev(fp->_fileno, v, n);
 		if (w <= 0) {
+			if (w == 0)
+				errno = 0; // nothing written, and no reason given
 			// as the library's flush would leave it: the error seen
 			fp->_flags |= _IO_ERR_SEEN;
 			output_failed(op, rp, fp, errno);
@@ -1555,13 +1556,10 @@ bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, siz
 #endif
 }
 
-// put_line when the bytes do not simply go into the buffer.
+// put_line for the other cases: two put_text calls.
 __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
                                              const char *b, size_t blen, FILE *fp)
 {
-	if (blen > 0 && rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
-	    && write_through(op, rp, fp, a, alen, b, blen))
-		return;
 	put_text(op, rp, false, a, alen, fp);
 	if (blen > 0)
 		put_text(op, rp, true, b, blen, fp);
@@ -1572,10 +1570,16 @@ __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, co
 inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
                      size_t blen, FILE *fp)
 {
-	if (plain_stream(rp) && (blen == 0 || !flush_due(rp, fp)) && buffer_room(fp, alen + blen)) {
-		buffer_put(fp, a, alen);
-		buffer_put_short(fp, b, blen);
-		return;
+	if (plain_stream(rp)) {
+		if (blen == 0 || !flush_due(rp, fp)) {
+			if (buffer_room(fp, alen + blen)) {
+				buffer_put(fp, a, alen);
+				buffer_put_short(fp, b, blen);
+				return;
+			}
+		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
+			return;
+		}
 	}
 	put_line_slow(op, rp, a, alen, b, blen, fp);
 }
