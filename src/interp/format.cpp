@@ -8,6 +8,7 @@
 #include <climits>
 #include <clocale>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 
@@ -770,8 +771,41 @@ bool scaled_round(const binary_value &b, int s, u128 *q)
 
 // Decimal digits of q, high first, into buf (room for the count: at most
 // 39); answers the count.
+// The digits of x at buf (room for 20), two at a time.
+size_t u64_digits(uint64_t x, char *buf)
+{
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	static const uint64_t pow10[20] = {
+		1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+		100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+		10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+		100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+	};
+	// the count from the bit length (log10(2) ~ 1233/4096), then one test
+	size_t t = static_cast<size_t>(std::bit_width(x | 1) * 1233) >> 12;
+	size_t n = t + 1 - ((x | 1) < pow10[t] ? 1 : 0);
+	char *q = buf + n;
+	while (x >= 100) {
+		q -= 2;
+		memcpy(q, pairs + 2 * (x % 100), 2);
+		x /= 100;
+	}
+	if (x >= 10) {
+		q -= 2;
+		memcpy(q, pairs + 2 * x, 2);
+	} else {
+		*--q = static_cast<char>('0' + x);
+	}
+	return n;
+}
+
 size_t u128_digits(u128 q, char *buf)
 {
+	if (q <= UINT64_MAX)
+		return u64_digits(static_cast<uint64_t>(q), buf);
 	char tmp[40];
 	char *e = tmp + sizeof tmp;
 	char *p = e;
@@ -783,14 +817,10 @@ size_t u128_digits(u128 q, char *buf)
 			low /= 10;
 		}
 	}
-	uint64_t x = static_cast<uint64_t>(q);
-	do {
-		*--p = static_cast<char>('0' + x % 10);
-		x /= 10;
-	} while (x != 0);
+	size_t head = u64_digits(static_cast<uint64_t>(q), buf);
 	size_t n = static_cast<size_t>(e - p);
-	memcpy(buf, p, n);
-	return n;
+	memcpy(buf + head, p, n);
+	return head + n;
 }
 
 // q with P+1 digits and the decimal exponent x of |v|: |v| ~ q * 10^(x-P).
@@ -1382,7 +1412,8 @@ inline bool is_plain_integer(const NODE *v)
 	if ((v->flags & (STRCUR | NUMCUR | MPFN | MPZN | INTIND)) != NUMCUR || do_mpfr())
 		return false;
 	double d = v->number;
-	return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0;
+	// the checked conversion spares a call of trunc; NaN gives no match
+	return std::fabs(d) < 9007199254740992.0 && static_cast<double>(double_to_int64(d)) == d;
 }
 
 // The digits of such a number, as its conversion would give them.
@@ -1391,7 +1422,7 @@ size_t integer_text(double d, char *buf)
 	int64_t i = double_to_int64(d);
 	size_t sign = i < 0 ? 1 : 0;
 	buf[0] = '-';
-	return sign + u128_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
+	return sign + u64_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
 }
 
 // A buffer printf formats into and writes from, kept between statements.
