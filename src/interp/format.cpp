@@ -1543,20 +1543,23 @@ inline void put_text(const char *op, redirection *rp, bool flush, const char *bu
 }
 
 // A stream flushed after each print, with nothing in its buffer, gets the
-// line and ORS in one system call, without the library's flush. Answers
+// line and ORS (or printf's text, `b` empty) in one system call, without
+// the library's flush. Answers
 // false when the stream is not in that state.
-__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, size_t alen,
-                   const char *b, size_t blen)
+__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
+                                             size_t alen, const char *b, size_t blen)
 {
 #ifdef __GLIBC__
 	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
 		return false;
 	// a short line is copied together: the kernel takes one piece for
 	// less than it takes a vector of two
+	if (alen + blen == 0)
+		return true; // the flush of an empty buffer
 	char line[8192];
 	iovec iov[2] = { { const_cast<char *>(a), alen }, { const_cast<char *>(b), blen } };
-	int n = 2;
-	if (alen + blen <= sizeof line) {
+	int n = blen == 0 ? 1 : 2;
+	if (n == 2 && alen + blen <= sizeof line) {
 		memcpy(line, a, alen);
 		memcpy(line + alen, b, blen);
 		iov[0] = { line, alen + blen };
@@ -1585,6 +1588,15 @@ __attribute__((noinline)) bool write_through(const char *op, redirection *rp, FI
 	(void) op, (void) rp, (void) fp, (void) a, (void) alen, (void) b, (void) blen;
 	return false;
 #endif
+}
+
+// put_text with the flush flag, in one system call where write_through can.
+inline void put_flushed(const char *op, redirection *rp, const char *a, size_t alen, FILE *fp)
+{
+	if (rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
+	    && write_through(op, rp, fp, a, alen, nullptr, 0))
+		return;
+	put_text(op, rp, true, a, alen, fp);
 }
 
 // put_line for the other cases: two put_text calls.
@@ -1760,7 +1772,7 @@ void do_printf(int nargs, int redirtype)
 		if (redirtype != 0)
 			release_top(1);
 		if (fp != nullptr) {
-			put_text("printf", rp, true, t->stptr, t->stlen, fp);
+			put_flushed("printf", rp, t->stptr, t->stlen, fp);
 			twoway_flush(rp);
 		}
 		DEREF(t);
@@ -1787,7 +1799,7 @@ void do_printf(int nargs, int redirtype)
 	if (redirtype != 0)
 		release_top(1);
 	if (fp != nullptr) {
-		put_text("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
+		put_flushed("printf", rp, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);
 	}
 }
