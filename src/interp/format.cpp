@@ -8,6 +8,7 @@
 #include <climits>
 #include <clocale>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 
@@ -770,8 +771,41 @@ bool scaled_round(const binary_value &b, int s, u128 *q)
 
 // Decimal digits of q, high first, into buf (room for the count: at most
 // 39); answers the count.
+// The digits of x at buf (room for 20), two at a time.
+size_t u64_digits(uint64_t x, char *buf)
+{
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	static const uint64_t pow10[20] = {
+		1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+		100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+		10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+		100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+	};
+	// the count from the bit length (log10(2) ~ 1233/4096), then one test
+	size_t t = static_cast<size_t>(std::bit_width(x | 1) * 1233) >> 12;
+	size_t n = t + 1 - ((x | 1) < pow10[t] ? 1 : 0);
+	char *q = buf + n;
+	while (x >= 100) {
+		q -= 2;
+		memcpy(q, pairs + 2 * (x % 100), 2);
+		x /= 100;
+	}
+	if (x >= 10) {
+		q -= 2;
+		memcpy(q, pairs + 2 * x, 2);
+	} else {
+		*--q = static_cast<char>('0' + x);
+	}
+	return n;
+}
+
 size_t u128_digits(u128 q, char *buf)
 {
+	if (q <= UINT64_MAX)
+		return u64_digits(static_cast<uint64_t>(q), buf);
 	char tmp[40];
 	char *e = tmp + sizeof tmp;
 	char *p = e;
@@ -783,14 +817,10 @@ size_t u128_digits(u128 q, char *buf)
 			low /= 10;
 		}
 	}
-	uint64_t x = static_cast<uint64_t>(q);
-	do {
-		*--p = static_cast<char>('0' + x % 10);
-		x /= 10;
-	} while (x != 0);
+	size_t head = u64_digits(static_cast<uint64_t>(q), buf);
 	size_t n = static_cast<size_t>(e - p);
-	memcpy(buf, p, n);
-	return n;
+	memcpy(buf + head, p, n);
+	return head + n;
 }
 
 // q with P+1 digits and the decimal exponent x of |v|: |v| ~ q * 10^(x-P).
@@ -1382,7 +1412,8 @@ inline bool is_plain_integer(const NODE *v)
 	if ((v->flags & (STRCUR | NUMCUR | MPFN | MPZN | INTIND)) != NUMCUR || do_mpfr())
 		return false;
 	double d = v->number;
-	return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0;
+	// the checked conversion spares a call of trunc; NaN gives no match
+	return std::fabs(d) < 9007199254740992.0 && static_cast<double>(double_to_int64(d)) == d;
 }
 
 // The digits of such a number, as its conversion would give them.
@@ -1391,7 +1422,7 @@ size_t integer_text(double d, char *buf)
 	int64_t i = double_to_int64(d);
 	size_t sign = i < 0 ? 1 : 0;
 	buf[0] = '-';
-	return sign + u128_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
+	return sign + u64_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
 }
 
 // A buffer printf formats into and writes from, kept between statements.
@@ -1512,30 +1543,34 @@ inline void put_text(const char *op, redirection *rp, bool flush, const char *bu
 }
 
 // A stream flushed after each print, with nothing in its buffer, gets the
-// line and ORS in one system call, without the library's flush. Answers
+// line and ORS (or printf's text, `b` empty) in one system call, without
+// the library's flush. Answers
 // false when the stream is not in that state.
-bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, size_t alen,
-                   const char *b, size_t blen)
+__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
+                                             size_t alen, const char *b, size_t blen)
 {
 #ifdef __GLIBC__
 	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
 		return false;
 	// a short line is copied together: the kernel takes one piece for
 	// less than it takes a vector of two
+	if (alen + blen == 0)
+		return true; // the flush of an empty buffer
 	char line[8192];
 	iovec iov[2] = { { const_cast<char *>(a), alen }, { const_cast<char *>(b), blen } };
-	int n = 2;
-	if (alen + blen <= sizeof line) {
+	int n = blen == 0 ? 1 : 2;
+	if (n == 2 && alen + blen <= sizeof line) {
 		memcpy(line, a, alen);
 		memcpy(line + alen, b, blen);
 		iov[0] = { line, alen + blen };
 		n = 1;
 	}
 	iovec *v = iov;
-	errno = 0;
 	while (n > 0) {
-		ssize_t w = n == 1 ? write(fileno(fp), v->iov_base, v->iov_len) : writev(fileno(fp), v, n);
+		ssize_t w = n == 1 ? write(fp->_fileno, v->iov_base, v->iov_len) : writev(fp->_fileno, v, n);
 		if (w <= 0) {
+			if (w == 0)
+				errno = 0; // nothing written, and no reason given
 			// as the library's flush would leave it: the error seen
 			fp->_flags |= _IO_ERR_SEEN;
 			output_failed(op, rp, fp, errno);
@@ -1555,13 +1590,19 @@ bool write_through(const char *op, redirection *rp, FILE *fp, const char *a, siz
 #endif
 }
 
-// put_line when the bytes do not simply go into the buffer.
+// put_text with the flush flag, in one system call where write_through can.
+inline void put_flushed(const char *op, redirection *rp, const char *a, size_t alen, FILE *fp)
+{
+	if (rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
+	    && write_through(op, rp, fp, a, alen, nullptr, 0))
+		return;
+	put_text(op, rp, true, a, alen, fp);
+}
+
+// put_line for the other cases: two put_text calls.
 __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
                                              const char *b, size_t blen, FILE *fp)
 {
-	if (blen > 0 && rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
-	    && write_through(op, rp, fp, a, alen, b, blen))
-		return;
 	put_text(op, rp, false, a, alen, fp);
 	if (blen > 0)
 		put_text(op, rp, true, b, blen, fp);
@@ -1572,10 +1613,16 @@ __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, co
 inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
                      size_t blen, FILE *fp)
 {
-	if (plain_stream(rp) && (blen == 0 || !flush_due(rp, fp)) && buffer_room(fp, alen + blen)) {
-		buffer_put(fp, a, alen);
-		buffer_put_short(fp, b, blen);
-		return;
+	if (plain_stream(rp)) {
+		if (blen == 0 || !flush_due(rp, fp)) {
+			if (buffer_room(fp, alen + blen)) {
+				buffer_put(fp, a, alen);
+				buffer_put_short(fp, b, blen);
+				return;
+			}
+		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
+			return;
+		}
 	}
 	put_line_slow(op, rp, a, alen, b, blen, fp);
 }
@@ -1725,7 +1772,7 @@ void do_printf(int nargs, int redirtype)
 		if (redirtype != 0)
 			release_top(1);
 		if (fp != nullptr) {
-			put_text("printf", rp, true, t->stptr, t->stlen, fp);
+			put_flushed("printf", rp, t->stptr, t->stlen, fp);
 			twoway_flush(rp);
 		}
 		DEREF(t);
@@ -1752,7 +1799,7 @@ void do_printf(int nargs, int redirtype)
 	if (redirtype != 0)
 		release_top(1);
 	if (fp != nullptr) {
-		put_text("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
+		put_flushed("printf", rp, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);
 	}
 }

@@ -468,21 +468,29 @@ redirection *redirect(const char *str, size_t len, bool not_string, int redirtyp
 	return rp;
 }
 
-redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
+// redirect_node for a target that needs converting or is not the open head.
+static redirection *redirect_converted(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
 {
-	vorn_assert(redir_exp->type == Node_val);
 	fixtype(redir_exp);
 	bool not_string = (redir_exp->flags & STRING) == 0;
 	redir_exp = force_string(redir_exp);
+	return redirect(redir_exp->stptr, redir_exp->stlen, not_string, redirtype, errflg, -1, failure_fatal);
+}
+
+redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
+{
+	vorn_assert(redir_exp->type == Node_val);
+	// A text that needs no conversion and names the open head of the list:
 	// what redirect() would answer first, without its checks and remarks,
-	// none of which can fire for an open head of the list
-	if (!do_lint() && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none
-	    && redirtype <= redirect_twoway) {
+	// none of which can fire then.
+	if ((redir_exp->flags & (STRCUR | USER_INPUT | INTIND)) == STRCUR
+	    && (redir_exp->stfmt == -1 || redir_exp->stfmt == CONVFMTidx) && !do_lint()
+	    && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none && redirtype <= redirect_twoway) {
 		redirection *head = open_head_for(redir_exp->stptr, redir_exp->stlen, kind_of(redirtype)->flags);
 		if (head != nullptr)
 			return head;
 	}
-	return redirect(redir_exp->stptr, redir_exp->stlen, not_string, redirtype, errflg, -1, failure_fatal);
+	return redirect_converted(redir_exp, redirtype, errflg, failure_fatal);
 }
 
 redirection *find_redirection(const char *str, size_t len)
