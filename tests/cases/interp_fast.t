@@ -31,3 +31,4 @@ $ vorn '{ v = 2.7; w = "3"; print $v, $w, $u; v = -1; print $v }'
 > b c a b c
 2> vorn: cmd. line:1: (FILENAME=- FNR=1) fatal: attempt to access field -1
 ? 2
+echo 'a b' | vorn '{ for (i = 1; i <= NF; i++) { if (i == 1) $0 = "x y z w v"; s = s i } x = 0.1 + 0.2; n = split("a b c", arr); print s, length(12345), length(x), length(arr), length(), length($2) }' => 12345 5 3 3 9 1
