@@ -1028,6 +1028,8 @@ int vorn_main(int argc, char **argv)
 
 	set_standard_binary_modes();
 	output_is_tty = is_tty(fileno(stdout));
+	if (!output_is_tty)
+		use_stdout_buffer();
 
 	fill_service_flags();
 	bool have_program = load_libraries_and_count_sources();

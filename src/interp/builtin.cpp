@@ -28,11 +28,6 @@ static inline bool invalid_lint() { return (option_flags & (OPT_LINT | OPT_LINT_
 static const double SIZE_LIMIT = 4294967295.0;
 static const double TWO_TO_64 = 18446744073709551616.0;
 
-double double_to_integer(double d)
-{
-	return std::trunc(d); // toward zero; NaN, infinities and -0 stay
-}
-
 uint64_t keep_exact_bits(uint64_t n)
 {
 	int shift = __builtin_ctzll(n | (uint64_t{1} << 11));

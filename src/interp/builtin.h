@@ -3,6 +3,8 @@
 #ifndef VORN_BUILTIN_H
 #define VORN_BUILTIN_H
 
+#include <cmath>
+
 #include "../awk.h"
 
 NODE *do_and(int nargs);
@@ -53,8 +55,9 @@ void do_print(int nargs, int redirtype);
 void do_print_rec(int nargs, int redirtype);
 void do_printf(int nargs, int redirtype);
 
-// Truncation toward zero on a double (floor for d >= 0, else ceil).
-double double_to_integer(double d);
+// Truncation toward zero on a double (floor for d >= 0, else ceil); NaN,
+// infinities and -0 stay.
+inline double double_to_integer(double d) { return std::trunc(d); }
 // Hexadecimal and octal text (decimal through strtod); *end, when given,
 // receives the first unread character.
 double parse_nondecimal(const char *str, size_t len, char **end);

@@ -8,9 +8,11 @@
 #include <climits>
 #include <clocale>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csignal>
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "interpret.h"
@@ -769,8 +771,41 @@ bool scaled_round(const binary_value &b, int s, u128 *q)
 
 // Decimal digits of q, high first, into buf (room for the count: at most
 // 39); answers the count.
+// The digits of x at buf (room for 20), two at a time.
+size_t u64_digits(uint64_t x, char *buf)
+{
+	static const char pairs[] =
+		"00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+		"40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+		"8081828384858687888990919293949596979899";
+	static const uint64_t pow10[20] = {
+		1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+		100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+		10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+		100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL,
+	};
+	// the count from the bit length (log10(2) ~ 1233/4096), then one test
+	size_t t = static_cast<size_t>(std::bit_width(x | 1) * 1233) >> 12;
+	size_t n = t + 1 - ((x | 1) < pow10[t] ? 1 : 0);
+	char *q = buf + n;
+	while (x >= 100) {
+		q -= 2;
+		memcpy(q, pairs + 2 * (x % 100), 2);
+		x /= 100;
+	}
+	if (x >= 10) {
+		q -= 2;
+		memcpy(q, pairs + 2 * x, 2);
+	} else {
+		*--q = static_cast<char>('0' + x);
+	}
+	return n;
+}
+
 size_t u128_digits(u128 q, char *buf)
 {
+	if (q <= UINT64_MAX)
+		return u64_digits(static_cast<uint64_t>(q), buf);
 	char tmp[40];
 	char *e = tmp + sizeof tmp;
 	char *p = e;
@@ -782,14 +817,10 @@ size_t u128_digits(u128 q, char *buf)
 			low /= 10;
 		}
 	}
-	uint64_t x = static_cast<uint64_t>(q);
-	do {
-		*--p = static_cast<char>('0' + x % 10);
-		x /= 10;
-	} while (x != 0);
+	size_t head = u64_digits(static_cast<uint64_t>(q), buf);
 	size_t n = static_cast<size_t>(e - p);
-	memcpy(buf, p, n);
-	return n;
+	memcpy(buf + head, p, n);
+	return head + n;
 }
 
 // q with P+1 digits and the decimal exponent x of |v|: |v| ~ q * 10^(x-P).
@@ -1381,7 +1412,8 @@ inline bool is_plain_integer(const NODE *v)
 	if ((v->flags & (STRCUR | NUMCUR | MPFN | MPZN | INTIND)) != NUMCUR || do_mpfr())
 		return false;
 	double d = v->number;
-	return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0;
+	// the checked conversion spares a call of trunc; NaN gives no match
+	return std::fabs(d) < 9007199254740992.0 && static_cast<double>(double_to_int64(d)) == d;
 }
 
 // The digits of such a number, as its conversion would give them.
@@ -1390,7 +1422,7 @@ size_t integer_text(double d, char *buf)
 	int64_t i = double_to_int64(d);
 	size_t sign = i < 0 ? 1 : 0;
 	buf[0] = '-';
-	return sign + u128_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
+	return sign + u64_digits(i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i), buf + sign);
 }
 
 // A buffer printf formats into and writes from, kept between statements.
@@ -1401,52 +1433,70 @@ bool printf_buf_busy = false;
 
 namespace {
 
-// Copies `len` bytes straight into a fully buffered stream's buffer when
-// they fit, as the library's own putc does: a print is two or three small
-// writes, and each fwrite call costs more than the copy. Line-buffered and
-// unbuffered streams never show room here, so their rules stay the
-// library's.
-inline bool buffer_write(const char *buf, size_t len, FILE *fp)
+// True when `fp` has room for `len` more bytes in its buffer. A print is
+// two or three small writes, and each fwrite call costs more than the copy,
+// so they are copied straight in, as the library's own putc does. Line-
+// buffered and unbuffered streams never show room here, so their rules
+// stay the library's.
+inline bool buffer_room(FILE *fp, size_t len)
 {
 #ifdef __GLIBC__
 	// a line-buffered stream may have its write pointer past the end
 	ptrdiff_t room = fp->_IO_write_end - fp->_IO_write_ptr;
-	if (room > 0 && len <= static_cast<size_t>(room)) {
-		memcpy(fp->_IO_write_ptr, buf, len);
-		fp->_IO_write_ptr += len;
-		return true;
-	}
+	return room > 0 && len <= static_cast<size_t>(room);
 #else
-	(void) buf, (void) len, (void) fp;
-#endif
+	(void) fp, (void) len;
 	return false;
+#endif
 }
 
-} // namespace
-
-void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+inline void buffer_put(FILE *fp, const char *buf, size_t len)
 {
-	bool failed;
-	if (rp == nullptr && buffer_write(buf, len, fp)) {
-		if (!flush)
-			return;
-		failed = false;
-		errno = 0;
-	} else {
-		errno = 0;
-		size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
-		                            : fwrite_unlocked(buf, 1, len, fp);
-		failed = done != len;
-	}
-	if (!failed && flush) {
-		if (fp == stdout && output_is_tty)
-			failed = flush_failed(rp, fp);
-		else if (rp != nullptr && (rp->flags & RED_NOBUF) != 0)
-			failed = flush_failed(rp, fp);
-	}
-	if (!failed)
-		return;
-	int e = errno;
+#ifdef __GLIBC__
+	memcpy(fp->_IO_write_ptr, buf, len);
+	fp->_IO_write_ptr += len;
+#else
+	(void) fp, (void) buf, (void) len;
+#endif
+}
+
+// The same for ORS, mostly one byte.
+inline void buffer_put_short(FILE *fp, const char *buf, size_t len)
+{
+#ifdef __GLIBC__
+	if (len == 1)
+		*fp->_IO_write_ptr++ = *buf;
+	else
+		buffer_put(fp, buf, len);
+#else
+	(void) fp, (void) buf, (void) len;
+#endif
+}
+
+inline bool buffer_write(const char *buf, size_t len, FILE *fp)
+{
+	if (!buffer_room(fp, len))
+		return false;
+	buffer_put(fp, buf, len);
+	return true;
+}
+
+// Bytes for `fp` may go into its buffer: no redirection, or one whose
+// operations are the library's.
+inline bool plain_stream(const redirection *rp)
+{
+	return rp == nullptr || plain_output(rp->output);
+}
+
+// A write with the flush flag is flushed at once.
+inline bool flush_due(const redirection *rp, const FILE *fp)
+{
+	return (fp == stdout && output_is_tty) || (rp != nullptr && (rp->flags & RED_NOBUF) != 0);
+}
+
+// The end of a failed write or flush: error number `e`.
+void output_failed(const char *op, redirection *rp, FILE *fp, int e)
+{
 	if (fp == stdout && e == EPIPE)
 		die_of_sigpipe();
 	bool nonfatal = rp != nullptr ? is_nonfatal_redirection(rp->name, strlen(rp->name))
@@ -1459,15 +1509,122 @@ void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf,
 	fatal("%s to \"%s\" failed (%s)", op, name, e != 0 ? strerror(e) : "reason unknown");
 }
 
+} // namespace
+
+void write_or_fail(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
+{
+	bool failed;
+	if (plain_stream(rp) && buffer_write(buf, len, fp)) {
+		if (!flush)
+			return;
+		failed = false;
+		errno = 0;
+	} else {
+		errno = 0;
+		size_t done = rp != nullptr ? rp->output.write(buf, 1, len, fp, rp->output.opaque)
+		                            : fwrite_unlocked(buf, 1, len, fp);
+		failed = done != len;
+	}
+	if (!failed && flush && flush_due(rp, fp))
+		failed = flush_failed(rp, fp);
+	if (failed)
+		output_failed(op, rp, fp, errno);
+}
+
 namespace {
 
-// write_or_fail for the output built-ins, with its common case here: a
-// standard stream with room in its buffer and no flush due.
+// write_or_fail for the output built-ins, with its common case here: room
+// in the stream's buffer and no flush due.
 inline void put_text(const char *op, redirection *rp, bool flush, const char *buf, size_t len, FILE *fp)
 {
-	if (rp == nullptr && !(flush && fp == stdout && output_is_tty) && buffer_write(buf, len, fp))
+	if (plain_stream(rp) && !(flush && flush_due(rp, fp)) && buffer_write(buf, len, fp))
 		return;
 	write_or_fail(op, rp, flush, buf, len, fp);
+}
+
+// A stream flushed after each print, with nothing in its buffer, gets the
+// line and ORS (or printf's text, `b` empty) in one system call, without
+// the library's flush. Answers
+// false when the stream is not in that state.
+__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
+                                             size_t alen, const char *b, size_t blen)
+{
+#ifdef __GLIBC__
+	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
+		return false;
+	// a short line is copied together: the kernel takes one piece for
+	// less than it takes a vector of two
+	if (alen + blen == 0)
+		return true; // the flush of an empty buffer
+	char line[8192];
+	iovec iov[2] = { { const_cast<char *>(a), alen }, { const_cast<char *>(b), blen } };
+	int n = blen == 0 ? 1 : 2;
+	if (n == 2 && alen + blen <= sizeof line) {
+		memcpy(line, a, alen);
+		memcpy(line + alen, b, blen);
+		iov[0] = { line, alen + blen };
+		n = 1;
+	}
+	iovec *v = iov;
+	while (n > 0) {
+		ssize_t w = n == 1 ? write(fp->_fileno, v->iov_base, v->iov_len) : writev(fp->_fileno, v, n);
+		if (w <= 0) {
+			if (w == 0)
+				errno = 0; // nothing written, and no reason given
+			// as the library's flush would leave it: the error seen
+			fp->_flags |= _IO_ERR_SEEN;
+			output_failed(op, rp, fp, errno);
+			return true;
+		}
+		for (; n > 0 && static_cast<size_t>(w) >= v->iov_len; v++, n--)
+			w -= static_cast<ssize_t>(v->iov_len);
+		if (n > 0) {
+			v->iov_base = static_cast<char *>(v->iov_base) + w;
+			v->iov_len -= static_cast<size_t>(w);
+		}
+	}
+	return true;
+#else
+	(void) op, (void) rp, (void) fp, (void) a, (void) alen, (void) b, (void) blen;
+	return false;
+#endif
+}
+
+// put_text with the flush flag, in one system call where write_through can.
+inline void put_flushed(const char *op, redirection *rp, const char *a, size_t alen, FILE *fp)
+{
+	if (rp != nullptr && plain_output(rp->output) && flush_due(rp, fp)
+	    && write_through(op, rp, fp, a, alen, nullptr, 0))
+		return;
+	put_text(op, rp, true, a, alen, fp);
+}
+
+// put_line for the other cases: two put_text calls.
+__attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
+                                             const char *b, size_t blen, FILE *fp)
+{
+	put_text(op, rp, false, a, alen, fp);
+	if (blen > 0)
+		put_text(op, rp, true, b, blen, fp);
+}
+
+// `a` without a flush, then ORS `b` (when not empty) with one, as two
+// put_text calls would write them, in one copy or one system call.
+inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
+                     size_t blen, FILE *fp)
+{
+	if (plain_stream(rp)) {
+		if (blen == 0 || !flush_due(rp, fp)) {
+			if (buffer_room(fp, alen + blen)) {
+				buffer_put(fp, a, alen);
+				buffer_put_short(fp, b, blen);
+				return;
+			}
+		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
+			return;
+		}
+	}
+	put_line_slow(op, rp, a, alen, b, blen, fp);
 }
 
 } // namespace
@@ -1494,24 +1651,30 @@ void do_print(int nargs, int redirtype)
 	if (fp != nullptr) {
 		for (long i = 0; i < nargs; i++) {
 			NODE *v = base[i];
-			if ((v->flags & STRCUR) != 0) {
-				put_text("print", rp, false, v->stptr, v->stlen, fp);
-			} else {
-				char digits[24];
-				size_t n = integer_text(v->number, digits);
-				put_text("print", rp, false, digits, n, fp);
+			char digits[24];
+			const char *text = v->stptr;
+			size_t len = v->stlen;
+			if ((v->flags & STRCUR) == 0) {
+				len = integer_text(v->number, digits);
+				text = digits;
 			}
-			if (OFSlen > 0 && i + 1 < nargs)
-				put_text("print", rp, false, OFS, OFSlen, fp);
+			if (i + 1 < nargs) {
+				put_text("print", rp, false, text, len, fp);
+				if (OFSlen > 0)
+					put_text("print", rp, false, OFS, OFSlen, fp);
+			} else {
+				// releasing the values cannot touch ORS's text
+				put_line("print", rp, text, len, ORS, ORSlen, fp);
+			}
 		}
+		if (nargs == 0)
+			put_line("print", rp, "", 0, ORS, ORSlen, fp);
 	}
 	release_top(nargs);
 	if (redirtype != 0)
 		release_top(1);
 	if (fp == nullptr)
 		return;
-	if (ORSlen > 0)
-		put_text("print", rp, true, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
@@ -1548,9 +1711,7 @@ void do_print_rec(int nargs, int redirtype)
 	NODE *rec = *field_reference(0, nullptr);
 	if (do_lint() && (rec->flags & NULL_FIELD) != 0)
 		lintwarn("reference to uninitialized field `$%d'", 0);
-	put_text("print", rp, false, rec->stptr, rec->stlen, fp);
-	if (ORSlen > 0)
-		put_text("print", rp, true, ORS, ORSlen, fp);
+	put_line("print", rp, rec->stptr, rec->stlen, ORS, ORSlen, fp);
 	twoway_flush(rp);
 }
 
@@ -1611,7 +1772,7 @@ void do_printf(int nargs, int redirtype)
 		if (redirtype != 0)
 			release_top(1);
 		if (fp != nullptr) {
-			put_text("printf", rp, true, t->stptr, t->stlen, fp);
+			put_flushed("printf", rp, t->stptr, t->stlen, fp);
 			twoway_flush(rp);
 		}
 		DEREF(t);
@@ -1638,7 +1799,7 @@ void do_printf(int nargs, int redirtype)
 	if (redirtype != 0)
 		release_top(1);
 	if (fp != nullptr) {
-		put_text("printf", rp, true, printf_buf.buf, printf_buf.len, fp);
+		put_flushed("printf", rp, printf_buf.buf, printf_buf.len, fp);
 		twoway_flush(rp);
 	}
 }

@@ -71,6 +71,30 @@ static inline NODE *keep_value(NODE *v)
 	return c;
 }
 
+// DEREF, with a value that is a bare number going straight back to the
+// free list (it holds nothing else to free).
+static inline void release_value_fast(NODE *n)
+{
+	if (--n->valref > 0)
+		return;
+	if (n->flags == (MALLOC | NUMCUR | NUMBER))
+		push_free_node(n);
+	else
+		unref_node(n);
+}
+
+// A variable's new value need not get its CONVFMT text at once when it is
+// a plain integer of 32 bits: that text depends on the number alone, and
+// nothing reads a variable's text without first making it current. FILENAME
+// is the exception (diagnostics print whatever text it has).
+[[gnu::always_inline]] static inline bool text_can_wait(const NODE *var, const NODE *v)
+{
+	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node)
+		return false;
+	double d = v->number;
+	return d > -2147483648.0 && d < 2147483647.0 && static_cast<double>(double_to_int32(d)) == d;
+}
+
 // Replaces the operand on the top by a number; a sole plain number is
 // reused instead of making a new one and dropping the old.
 static inline void replace_top_number(NODE *t1, AWKNUM x)
@@ -80,7 +104,93 @@ static inline void replace_top_number(NODE *t1, AWKNUM x)
 		return;
 	}
 	REPLACE(make_number_node(x));
-	DEREF(t1);
+	release_value_fast(t1);
+}
+
+// Adds `delta` to the number in a value slot: in place when the slot holds
+// the sole reference to a plain number, else as a new number.
+static inline void bump_slot(NODE **lhs, AWKNUM delta)
+{
+	NODE *t = *lhs;
+	if (t->valref == 1 && t->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t->number += delta;
+		return;
+	}
+	AWKNUM x = force_number(t)->number;
+	*lhs = make_number_node(x + delta);
+	DEREF(t);
+}
+
+// `+=` or `-=` on a value slot; `t2`, the operand, is released (the
+// caller takes it off the stack). Answers the slot's new value.
+static inline NODE *add_to_slot(NODE **lhs, NODE *t2, bool minus)
+{
+	NODE *t1 = *lhs;
+	AWKNUM x = force_number(t1)->number;
+	if (t2->type == Node_var_array)
+		pop_scalar_fatal(t2);
+	AWKNUM x2 = force_number(t2)->number;
+	release_value_fast(t2);
+	x = minus ? x - x2 : x + x2;
+	if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
+		t1->number = x;
+		return t1;
+	}
+	release_value_fast(t1);
+	return *lhs = number_ops.make_number(x);
+}
+
+static inline bool plain_number(const NODE *n)
+{
+	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
+}
+
+// compare_numbers for two doubles; the unordered case (a NaN) is its own.
+static inline int compare_doubles(const NODE *t1, const NODE *t2)
+{
+	double a = t1->number, b = t2->number;
+	return a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
+}
+
+// The plain loop's `v < w` or `v < 5` (any comparison) that decides a
+// conditional jump at once, `a` the value of v and `ni` the instruction
+// after its push: with both plain numbers and lint off, answers where the
+// jump goes (nothing is pushed), else nullptr. An update hook before w
+// (NF's) runs here, and `ni` then moves past it.
+[[gnu::always_inline]] static inline INSTRUCTION *compare_and_jump(NODE *a, INSTRUCTION *&ni)
+{
+	INSTRUCTION *ip = ni->opcode == Op_var_update ? ni->nexti : ni;
+	if (ip->opcode != Op_push_i && (ip->opcode != Op_push || ip->memory()->type != Node_var))
+		return nullptr;
+	INSTRUCTION *cmp = ip->nexti;
+	OPCODE op = cmp->opcode;
+	INSTRUCTION *jmp = cmp->nexti;
+	if (op < Op_equal || op > Op_geq || (jmp->opcode != Op_jmp_false && jmp->opcode != Op_jmp_true)
+	    || !plain_number(a) || do_lint())
+		return nullptr;
+	if (ni != ip) {
+		ni->update_var()();
+		ni = ip;
+	}
+	NODE *b = ip->opcode == Op_push_i ? ip->memory() : ip->memory()->value;
+	if (!plain_number(b))
+		return nullptr;
+	int r = compare_doubles(a, b);
+	bool cond;
+	switch (op) {
+	case Op_equal: cond = r == 0; break;
+	case Op_notequal: cond = r != 0; break;
+	case Op_less: cond = r < 0; break;
+	case Op_greater: cond = r > 0; break;
+	case Op_leq: cond = r <= 0; break;
+	default: cond = r >= 0; break;
+	}
+	return cond == (jmp->opcode == Op_jmp_true) ? jmp->target_jmp() : jmp->nexti;
+}
+
+static inline AWKNUM increment_of(OPCODE op)
+{
+	return op == Op_preincrement || op == Op_postincrement ? 1.0 : -1.0;
 }
 
 // compare_scalars, with two plain numbers compared on the spot.
@@ -88,12 +198,11 @@ static inline int compare_top(int kind)
 {
 	NODE *t2 = TOP();
 	NODE *t1 = PEEK(1);
-	if ((t1->flags & t2->flags & NUMBER) != 0 && ((t1->flags | t2->flags) & (MPFN | MPZN)) == 0
-	    && t1->type == Node_val && t2->type == Node_val) {
-		int r = compare_numbers(t1, t2);
+	if (plain_number(t1) && plain_number(t2)) {
+		int r = compare_doubles(t1, t2);
 		DECR_SP(1);
-		DEREF(t1);
-		DEREF(t2);
+		release_value_fast(t1);
+		release_value_fast(t2);
 		return r;
 	}
 	return compare_scalars(kind);
@@ -528,6 +637,16 @@ static int interpret(INSTRUCTION *pc)
 				r = m->value;
 				if (do_lint() && r == Nnull_string)
 					lintwarn("reference to uninitialized variable `%s'", m->vname);
+				if constexpr (!Hooked) {
+					OPCODE nop = ni->opcode;
+					if (nop == Op_push || nop == Op_push_i || nop == Op_var_update) {
+						INSTRUCTION *to = compare_and_jump(r, ni);
+						if (to != nullptr) {
+							ni = to;
+							NEXT_OP;
+						}
+					}
+				}
 				PUSH(dupnode(r));
 				NEXT_OP;
 			}
@@ -587,17 +706,20 @@ static int interpret(INSTRUCTION *pc)
 			if (m->type != Node_var || m->value == Nnull_string)
 				m = variable_lvalue(m, pc->do_reference() != 0);
 			if constexpr (!Hooked) {
-				// A statement `v++` (or `--`) on a variable whose sole plain
-				// number can change in place: do it here, with neither the
+				// A statement `v++` (or `--`): done here, with neither the
 				// lvalue nor the result on the stack.
 				OPCODE op = ni->opcode;
 				if (op >= Op_preincrement && op <= Op_postdecrement && ni->nexti->opcode == Op_pop) {
-					t1 = m->value;
-					if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-						t1->number += (op == Op_preincrement || op == Op_postincrement) ? 1.0 : -1.0;
-						ni = ni->nexti->nexti;
-						NEXT_OP;
-					}
+					bump_slot(&m->value, increment_of(op));
+					ni = ni->nexti->nexti;
+					NEXT_OP;
+				}
+				// And `v += e` (or `-=`), the value of e on the top.
+				if ((op == Op_assign_plus || op == Op_assign_minus) && ni->nexti->opcode == Op_pop) {
+					(void) add_to_slot(&m->value, TOP(), op == Op_assign_minus);
+					DECR_SP(1);
+					ni = ni->nexti->nexti;
+					NEXT_OP;
 				}
 			}
 			PUSH_ADDRESS(&m->value);
@@ -622,7 +744,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_plus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		plus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number + x2);
@@ -634,7 +756,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_minus):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		minus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number - x2);
@@ -646,7 +768,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_times):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		times:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number * x2);
@@ -658,7 +780,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_exp):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		exponent:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, calc_power(force_number(t1)->number, x2));
@@ -670,7 +792,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_quotient):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		quotient:
 			if (x2 == 0)
 				fatal("division by zero attempted");
@@ -684,7 +806,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_mod):
 			t2 = POP_SCALAR();
 			x2 = force_number(t2)->number;
-			DEREF(t2);
+			release_value_fast(t2);
 		mod:
 			if (x2 == 0)
 				fatal("division by zero attempted in `%%'");
@@ -714,26 +836,26 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_postincrement):
 		CASE(Op_postdecrement): {
 			bool post = pc->opcode == Op_postincrement || pc->opcode == Op_postdecrement;
-			x2 = (pc->opcode == Op_preincrement || pc->opcode == Op_postincrement) ? 1.0 : -1.0;
+			x2 = increment_of(pc->opcode);
 			lhs = TOP_ADDRESS();
-			t1 = *lhs;
-			x = force_number(t1)->number;
 			// A statement `i++` throws its value away: the plain loop skips
 			// making it and the pop after it.
-			bool dropped = false;
-			if constexpr (!Hooked)
-				dropped = ni->opcode == Op_pop;
-			r = (post && !dropped) ? make_number_node(x) : nullptr;
+			if constexpr (!Hooked) {
+				if (ni->opcode == Op_pop) {
+					bump_slot(lhs, x2);
+					DECR_SP(1);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
+			t1 = *lhs;
+			x = force_number(t1)->number;
+			r = post ? make_number_node(x) : nullptr;
 			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
 				t1->number = x + x2;
 			} else {
 				*lhs = make_number_node(x + x2);
 				DEREF(t1);
-			}
-			if (dropped) {
-				DECR_SP(1);
-				ni = ni->nexti;
-				NEXT_OP;
 			}
 			if (!post) {
 				r = *lhs;
@@ -888,6 +1010,17 @@ static int interpret(INSTRUCTION *pc)
 				set_idx = t2;
 			} else {
 				DEREF(t2);
+				if constexpr (!Hooked) {
+					// A statement `a[k]++` (or `--`) on a kind with no store
+					// operation: done here, as for a variable.
+					OPCODE op = ni->opcode;
+					if (op >= Op_preincrement && op <= Op_postdecrement
+					    && ni->nexti->opcode == Op_subscript_assign && ni->nexti->nexti->opcode == Op_pop) {
+						bump_slot(lhs, increment_of(op));
+						ni = ni->nexti->nexti->nexti;
+						NEXT_OP;
+					}
+				}
 			}
 			PUSH_ADDRESS(lhs);
 			NEXT_OP;
@@ -955,9 +1088,12 @@ static int interpret(INSTRUCTION *pc)
 			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
 			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
 				t1->number = r->number;
-				t1->stfmt = -2;     // the old text is no longer current
 				DECR_SP(1);
-				DEREF(r);
+				push_free_node(r);  // its sole reference, and no text
+				if (t1->flags == (MALLOC | NUMCUR | NUMBER) && text_can_wait(pc->memory(), t1)) {
+					NEXT_OP;
+				}
+				t1->stfmt = -2;     // the old text is no longer current
 				force_string(t1);
 				NEXT_OP;
 			}
@@ -965,8 +1101,9 @@ static int interpret(INSTRUCTION *pc)
 			if (pc->initval() != nullptr) {
 				*lhs = dupnode(pc->initval());
 			} else {
-				*lhs = keep_value(POP_SCALAR());
-				force_string(*lhs);
+				*lhs = t1 = keep_value(POP_SCALAR());
+				if (!text_can_wait(pc->memory(), t1))
+					force_string(t1);
 			}
 			NEXT_OP;
 
@@ -1009,20 +1146,7 @@ static int interpret(INSTRUCTION *pc)
 			// statement (a pop follows) the plain loop drops the result
 			// instead of pushing it.
 			lhs = TOP_ADDRESS();
-			t1 = *lhs;
-			x = force_number(t1)->number;
-			t2 = PEEK(1);
-			if (t2->type == Node_var_array)
-				pop_scalar_fatal(t2);
-			x2 = force_number(t2)->number;
-			DEREF(t2);
-			x = pc->opcode == Op_assign_plus ? x + x2 : x - x2;
-			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-				t1->number = x;
-			} else {
-				DEREF(t1);
-				t1 = *lhs = number_ops.make_number(x);
-			}
+			t1 = add_to_slot(lhs, PEEK(1), pc->opcode == Op_assign_minus);
 			if constexpr (!Hooked) {
 				if (ni->opcode == Op_pop) {
 					DECR_SP(2);
@@ -1065,7 +1189,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_jmp_true): {
 			t1 = POP_SCALAR();
 			bool tr = truth_of(t1);
-			DEREF(t1);
+			release_value_fast(t1);
 			if (tr == (pc->opcode == Op_jmp_true))
 				ni = pc->target_jmp();
 			NEXT_OP;
@@ -1087,7 +1211,7 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_pop):
 			r = POP_SCALAR();
-			DEREF(r);
+			release_value_fast(r);
 			NEXT_OP;
 
 		CASE(Op_K_return_from_eval):
@@ -1237,10 +1361,28 @@ static int interpret(INSTRUCTION *pc)
 			do_printf(static_cast<int>(pc->expr_count()), static_cast<int>(pc->redir_type()));
 			NEXT_OP;
 
-		CASE(Op_builtin):
-			r = pc->builtin()(static_cast<int>(pc->expr_count()));
+		CASE(Op_builtin): {
+			builtin_func_t fn = pc->builtin();
+			// int() and sqrt() of a plain number, without lint (nothing to
+			// say) and away from sqrt's warning: done on the top item.
+			if ((fn == do_int || fn == do_sqrt) && !do_lint()) {
+				t1 = TOP();
+				if (t1->type == Node_val && (t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
+					x = t1->number;
+					if (fn == do_int) {
+						replace_top_number(t1, double_to_integer(x));
+						NEXT_OP;
+					}
+					if (x >= 0) {
+						replace_top_number(t1, sqrt(x));
+						NEXT_OP;
+					}
+				}
+			}
+			r = fn(static_cast<int>(pc->expr_count()));
 			PUSH(r);
 			NEXT_OP;
+		}
 
 		CASE(Op_sub_builtin):
 			r = do_sub(static_cast<int>(pc->expr_count()), static_cast<unsigned>(pc->sub_flags()));

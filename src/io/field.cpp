@@ -28,7 +28,7 @@ long NF = -1;
 bool record_valid = true;
 
 static long fields_capacity;
-static long fields_parsed;
+long fields_parsed;
 // Slots past fields_parsed up to here may still hold an old record's field:
 // a node only the slot holds, with no text of its own. purge_record leaves
 // those for the next split to overwrite; whatever exposes a slot past
@@ -224,11 +224,23 @@ static void parser_mode_off()
 	}
 }
 
-void set_record(const char *buf, size_t len, const field_widths *fw)
+// $0's text while it lies where the reader found it, in the input buffer
+// (nullptr: it is in databuf or $0 owns it). record_leaves_input moves it to
+// databuf before that buffer changes.
+static char *field0_input_text;
+
+// A node for the new $0 after the old record's fields and $0 are let go.
+static NODE *next_field0()
 {
-	purge_record();
-	drop_field0_hold();
-	// the old $0 leaves the record buffer before the buffer is overwritten
+	// the usual case, a record no field was taken from: nothing to let go
+	if (fields_parsed == 0 && !FS_changed) {
+		NF = -1;
+		record_valid = true;
+	} else {
+		purge_record();
+	}
+	if (field0_hold != nullptr)
+		drop_field0_hold();
 	NODE *n = fields_arr[0];
 	bool reuse = (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0 && n->valref == 1;
 	if (!reuse) {
@@ -239,6 +251,12 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 		n->valref = 1;
 		fields_arr[0] = n;
 	}
+	return n;
+}
+
+// Copies len bytes into databuf, which holds $0 when it has no text of its own.
+static void copy_to_databuf(const char *buf, size_t len)
+{
 	if (databuf == nullptr) {
 		databuf_size = 512;
 		databuf = static_cast<char *>(ezalloc(databuf_size, "set_record", "databuf"));
@@ -255,14 +273,21 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 	if (len > 0)
 		memcpy(databuf, buf, len);
 	databuf[len] = '\0';
+}
 
+static inline void set_field0_text(NODE *n, char *text, size_t len)
+{
 	n->number = 0;
-	n->stptr = databuf;
+	n->stptr = text;
 	n->stlen = len;
 	n->stfmt = -1;
 	n->round_mode = Nnull_string->round_mode;
 	n->flags = STRING | STRCUR | USER_INPUT;
+}
 
+static void install_field0(NODE *n, char *text, size_t len, const field_widths *fw)
+{
+	set_field0_text(n, text, len);
 	if (fw != parser_field_widths) {
 		parser_field_widths = fw;
 		if (fw != nullptr && !parser_supplies_fields) {
@@ -275,8 +300,63 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 	}
 }
 
+void set_record(const char *buf, size_t len, const field_widths *fw)
+{
+	NODE *n = next_field0();
+	field0_input_text = nullptr;
+	// the old $0 left databuf above, before databuf is overwritten
+	copy_to_databuf(buf, len);
+	install_field0(n, databuf, len, fw);
+}
+
+static __attribute__((noinline)) void set_record_in_place_rest(char *buf, size_t len)
+{
+	NODE *n = next_field0();
+	field0_input_text = buf;
+	install_field0(n, buf, len, nullptr);
+}
+
+void set_record_in_place(char *buf, size_t len)
+{
+	buf[len] = '\0';
+	NODE *n = fields_arr[0];
+	// The usual case, a record read after one no field was taken from and
+	// nothing else holds: the node takes the new text and that is all.
+	if (fields_parsed == 0 && !FS_changed && field0_hold == nullptr && parser_field_widths == nullptr
+	    && n->valref == 1 && (n->flags & (MALLOC | MPFN | MPZN | WSTRCUR)) == 0) {
+		NF = -1;
+		record_valid = true;
+		field0_input_text = buf;
+		set_field0_text(n, buf, len);
+		return;
+	}
+	set_record_in_place_rest(buf, len);
+}
+
+void record_leaves_input()
+{
+	char *old = field0_input_text;
+	if (old == nullptr)
+		return;
+	field0_input_text = nullptr;
+	NODE *n = fields_arr[0];
+	vorn_assert(n->stptr == old && (n->flags & MALLOC) == 0);
+	size_t len = n->stlen;
+	const char *end = old + len;
+	copy_to_databuf(old, len);
+	n->stptr = databuf;
+	for (long i = 1; i <= fields_parsed; i++) {
+		NODE *f = fields_arr[i];
+		if ((f->flags & MALLOC) == 0 && f->stptr >= old && f->stptr <= end)
+			f->stptr = databuf + (f->stptr - old);
+	}
+	if (split_resume_point >= old && split_resume_point <= end)
+		split_resume_point = databuf + (split_resume_point - old);
+}
+
 void fix_field0_text()
 {
+	record_leaves_input();
 	// The fields point into $0's text; a number's text would be redone
 	// (and freed) when CONVFMT or OFMT change, so $0 keeps a fixed copy.
 	NODE *s = fields_arr[0];
@@ -331,7 +411,7 @@ static void split_more(long n)
 	}
 }
 
-NODE **field_reference(long n, var_hook_t *assign)
+NODE **field_reference_rest(long n, var_hook_t *assign)
 {
 	if (do_lint() && current_rule == RULE_END) {
 		static bool warned;
@@ -348,8 +428,15 @@ NODE **field_reference(long n, var_hook_t *assign)
 			}
 			rebuild_record();
 		}
-		if (assign != nullptr)
+		if (assign != nullptr) {
 			*assign = reset_record;
+			// $0 is about to be replaced: one held elsewhere keeps its text,
+			// which no later read may overwrite
+			record_leaves_input();
+			NODE *r = fields_arr[0];
+			if (r->valref > 1 && (r->flags & MALLOC) == 0 && r->stlen > 0)
+				own_text(r);
+		}
 		return &fields_arr[0];
 	}
 	if (assign != nullptr)
@@ -473,6 +560,7 @@ void rebuild_record()
 	release_field0();
 	drop_field0_hold();
 	fields_arr[0] = tmp;
+	field0_input_text = nullptr;
 	hold_field0();
 	record_valid = true;
 }

@@ -12,7 +12,6 @@ extern long NF;
 // False once a field or NF was assigned and $0 no longer agrees.
 extern bool record_valid;
 
-NODE **field_reference(long n, var_hook_t *assign);
 void rebuild_record();
 void set_NF();
 
@@ -21,6 +20,19 @@ void set_procinfo_number(const char *key, AWKNUM value);
 
 // The field array: index 0 is $0.
 extern NODE **fields_arr;
+// How many fields of the record are split so far.
+extern long fields_parsed;
+
+NODE **field_reference_rest(long n, var_hook_t *assign);
+// The slot of field n, splitting the record that far; *assign (when asked
+// for) is the hook to call once the slot was assigned. A read of $0 or of
+// a field already split is answered here.
+inline NODE **field_reference(long n, var_hook_t *assign)
+{
+	if (assign == nullptr && n <= fields_parsed && (n > 0 || record_valid) && !do_lint())
+		return &fields_arr[n];
+	return field_reference_rest(n, assign);
+}
 // Assign hooks handed out by field_reference: $0 was assigned, a field was.
 void reset_record();
 // Gives $0 a text of its own that no later CONVFMT or OFMT redoes.
@@ -51,6 +63,11 @@ struct field_widths {
 
 // Installs a new input record as $0 (the text is copied).
 void set_record(const char *buf, size_t len, const field_widths *fw);
+// Installs $0 over the text where it lies, in an input buffer; buf[len] is
+// overwritten with a NUL. The reader calls record_leaves_input before those
+// bytes move, change or are freed.
+void set_record_in_place(char *buf, size_t len);
+void record_leaves_input();
 // Forgets the current fields before $0 changes.
 void purge_record();
 // 3 while an input parser gives fields, else 0 FS, 1 FIELDWIDTHS, 2 FPAT.

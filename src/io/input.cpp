@@ -404,8 +404,21 @@ static void update_RT(const recm &rm)
 	}
 }
 
+// The input buffer $0 lies in, when read_next_record left it there.
+static const input_buffer *record_iop;
+
+// Before iop's buffer moves, changes or goes, $0 takes a copy of its text.
+static inline void buffer_about_to_change(const input_buffer *iop)
+{
+	if (iop == record_iop) {
+		record_iop = nullptr;
+		record_leaves_input();
+	}
+}
+
 long get_a_record(char **out, input_buffer *iop, int *errcode, const field_widths **fw)
 {
+	buffer_about_to_change(iop);
 	// an error that came after part of a record: that part went out first
 	if (iop->pending_error != 0 && no_data_left(iop)) {
 		*errcode = iop->pending_error;
@@ -550,7 +563,9 @@ bool read_next_record(input_buffer *iop, int *errcode)
 			iop->record_start = nl + 1;
 			NR++;
 			FNR++;
-			set_record(start, len, nullptr);
+			// no copy: the buffer stays as it is until the next read from it
+			set_record_in_place(start, len);
+			record_iop = iop;
 			return *errcode <= 0;
 		}
 	}
@@ -571,6 +586,7 @@ int close_input_buffer(input_buffer *iop)
 {
 	if (iop == nullptr)
 		return 0;
+	buffer_about_to_change(iop);
 	errno = 0;
 	iop->data_end = nullptr;
 	iop->flags &= ~IOP_AT_EOF;

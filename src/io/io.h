@@ -37,6 +37,21 @@ struct output_record {
 	int (*close)(FILE *fp, void *opaque);
 };
 
+// The operations a new redirection starts with; an output wrapper may
+// replace them.
+size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *opaque);
+int default_output_flush(FILE *fp, void *opaque);
+int default_output_error(FILE *fp, void *opaque);
+
+// True when the output goes to its stream through the C library alone, so
+// that bytes may be put into the stream's buffer or, with that empty,
+// written to its descriptor directly.
+inline bool plain_output(const output_record &o)
+{
+	return o.write == default_output_write && o.flush == default_output_flush
+	       && o.error == default_output_error;
+}
+
 struct redirection {
 	uint32_t flags;
 	char *name;
@@ -49,6 +64,7 @@ struct redirection {
 	const char *mode;
 	output_record output;
 	size_t name_len;
+	char *out_buffer;       // the stream's buffer, when vorn gave it one
 };
 
 // close modes
@@ -60,6 +76,10 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 redirection *find_redirection(const char *str, size_t len);
 int close_redirection(redirection *rp, bool warn_at_exit, int how);
 bool is_nonfatal_redirection(const char *str, size_t len);
+
+// Gives standard output, before its first output, the buffer size
+// output files get.
+void use_stdout_buffer();
 
 bool is_nonfatal_std_stream(FILE *fp);
 bool flush_std_stream(FILE *fp);

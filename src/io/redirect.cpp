@@ -16,13 +16,6 @@
 #include "../interp/interpret.h"
 #include "../values/msg.h"
 
-namespace {
-
-// Newest first; the tail is the least recently opened.
-redirection *red_head = nullptr;
-// The record of a failed open, reused by the next new redirection.
-redirection *spare_rp = nullptr;
-
 size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *)
 {
 	return fwrite_unlocked(buf, size, count, fp);
@@ -38,10 +31,46 @@ int default_output_error(FILE *fp, void *)
 	return ferror_unlocked(fp);
 }
 
+namespace {
+
+// Newest first; the tail is the least recently opened.
+redirection *red_head = nullptr;
+// The record of a failed open, reused by the next new redirection.
+redirection *spare_rp = nullptr;
+
 int default_output_close(FILE *fp, void *)
 {
 	return fclose(fp);
 }
+
+// A page at a time costs the kernel about twice what larger writes do.
+constexpr size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
+
+// The library takes its own buffer size when given no buffer.
+void use_file_buffer(redirection *rp)
+{
+	rp->out_buffer = static_cast<char *>(emalloc(OUTPUT_BUFFER_SIZE, "redirect", "out_buffer"));
+	(void) setvbuf(rp->output.fp, rp->out_buffer, _IOFBF, OUTPUT_BUFFER_SIZE);
+}
+
+int close_output_stream(redirection *rp)
+{
+	int status = rp->output.close(rp->output.fp, rp->output.opaque);
+	rp->output.fp = nullptr;
+	free(rp->out_buffer);
+	rp->out_buffer = nullptr;
+	return status;
+}
+
+} // namespace
+
+void use_stdout_buffer()
+{
+	static char buffer[OUTPUT_BUFFER_SIZE];
+	(void) setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
+namespace {
 
 struct redir_kind {
 	uint32_t flags;
@@ -407,6 +436,8 @@ redirection *redirect(const char *str, size_t len, bool not_string, int redirtyp
 				rp->output.fp = stream_on(rp, fd, mode);
 				if (rp->output.fp != nullptr && isatty(fileno(rp->output.fp)))
 					rp->flags |= RED_NOBUF;
+				else if (rp->output.fp != nullptr && !is_std_stream(rp->output.fp))
+					use_file_buffer(rp);
 				if (!is_new && rp != red_head) {
 					unlink_redirection(rp);
 					link_at_head(rp);
@@ -437,21 +468,29 @@ redirection *redirect(const char *str, size_t len, bool not_string, int redirtyp
 	return rp;
 }
 
-redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
+// redirect_node for a target that needs converting or is not the open head.
+static redirection *redirect_converted(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
 {
-	vorn_assert(redir_exp->type == Node_val);
 	fixtype(redir_exp);
 	bool not_string = (redir_exp->flags & STRING) == 0;
 	redir_exp = force_string(redir_exp);
+	return redirect(redir_exp->stptr, redir_exp->stlen, not_string, redirtype, errflg, -1, failure_fatal);
+}
+
+redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool failure_fatal)
+{
+	vorn_assert(redir_exp->type == Node_val);
+	// A text that needs no conversion and names the open head of the list:
 	// what redirect() would answer first, without its checks and remarks,
-	// none of which can fire for an open head of the list
-	if (!do_lint() && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none
-	    && redirtype <= redirect_twoway) {
+	// none of which can fire then.
+	if ((redir_exp->flags & (STRCUR | USER_INPUT | INTIND)) == STRCUR
+	    && (redir_exp->stfmt == -1 || redir_exp->stfmt == CONVFMTidx) && !do_lint()
+	    && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none && redirtype <= redirect_twoway) {
 		redirection *head = open_head_for(redir_exp->stptr, redir_exp->stlen, kind_of(redirtype)->flags);
 		if (head != nullptr)
 			return head;
 	}
-	return redirect(redir_exp->stptr, redir_exp->stlen, not_string, redirtype, errflg, -1, failure_fatal);
+	return redirect_converted(redir_exp, redirtype, errflg, failure_fatal);
 }
 
 redirection *find_redirection(const char *str, size_t len)
@@ -478,9 +517,8 @@ bool close_one_file()
 		if ((rp->flags & (RED_FILE | RED_WRITE)) == (RED_FILE | RED_WRITE)) {
 			rp->flags |= RED_TEMP_CLOSED;
 			errno = 0;
-			if (rp->output.close(rp->output.fp, rp->output.opaque) != 0)
+			if (close_output_stream(rp) != 0)
 				warning("close of `%s' failed (%s).", rp->name, strerror(errno));
-			rp->output.fp = nullptr;
 			return true;
 		}
 	}
@@ -518,8 +556,7 @@ int close_redirection_stream(redirection *rp, int how)
 				rp->output.write("\004\n", 1, 2, rp->output.fp, rp->output.opaque);
 				rp->output.flush(rp->output.fp, rp->output.opaque);
 			}
-			status = rp->output.close(rp->output.fp, rp->output.opaque);
-			rp->output.fp = nullptr;
+			status = close_output_stream(rp);
 		}
 		if (how == CLOSE_BOTH || how == CLOSE_READ_END) {
 			if ((rp->flags & RED_SOCKET) != 0 && rp->input != nullptr) {
@@ -536,8 +573,7 @@ int close_redirection_stream(redirection *rp, int how)
 			(void) set_binary_mode(fileno(stdin), BINARY_MODE);
 		rp->output.fp = nullptr;
 	} else if (rp->output.fp != nullptr) {
-		status = rp->output.close(rp->output.fp, rp->output.opaque);
-		rp->output.fp = nullptr;
+		status = close_output_stream(rp);
 	} else if (rp->input != nullptr) {
 		if ((rp->flags & RED_PIPE) != 0) {
 			status = close_input_pipe(rp);

@@ -55,9 +55,31 @@ static NODE **cint_init(NODE *symbol, NODE *)
 	return SUCCESS;
 }
 
+// The quick answer for the usual subscripts: one already marked NUMINT,
+// or a plain number (as a counter or length() gives) that is integral; what
+// int_can_hold would add for the latter is the NUMINT mark. False: ask
+// int_can_hold.
+static inline bool quick_candidate(NODE *subs, long *k)
+{
+	double d = subs->number;
+	if ((subs->flags & NUMINT) == 0) {
+		if ((subs->flags & (NUMCUR | STRCUR | MPFN | MPZN)) != NUMCUR || do_mpfr())
+			return false;
+		if (!(d >= 0 && d < 2147483648.0) || static_cast<double>(double_to_int32(d)) != d)
+			return false;
+		subs->flags |= NUMINT;
+	} else if (!(d >= 0)) {
+		return false;
+	}
+	*k = double_to_int32(d);
+	return true;
+}
+
 // A subscript the cint part may hold: an integer that is 0 or more.
 static bool cint_candidate(NODE *symbol, NODE *subs, long *k)
 {
+	if (quick_candidate(subs, k))
+		return true;
 	if ((subs->flags & NUMINT) == 0 && int_can_hold(symbol, subs) == nullptr)
 		return false;
 	if (!(subs->number >= 0))
@@ -89,13 +111,21 @@ static NODE *make_node(NODETYPE type)
 
 // ---------------------------------------------------------------- trees
 
-static NODE **tree_exists(NODE *tree, long k)
+// The child of tree that spans k. Sizes are powers of two: a shift, no
+// division.
+static inline long slot_of(const NODE *tree, long k)
+{
+	long i = (k - tree->first_index) >> __builtin_ctzl(tree->array_size);
+	vorn_assert(i >= 0);
+	return i;
+}
+
+static inline NODE **tree_exists(NODE *tree, long k)
 {
 	for (;;) {
 		if (tree->nodes == nullptr)
 			return nullptr;
-		long i = (k - tree->first_index) / static_cast<long>(tree->array_size);
-		vorn_assert(i >= 0);
+		long i = slot_of(tree, k);
 		NODE *child = tree->nodes[i];
 		if (child == nullptr)
 			return nullptr;
@@ -144,8 +174,7 @@ static NODE **tree_lookup(NODE *symbol, NODE *tree, long k, int m, long base)
 		tree->nodes = static_cast<NODE **>(ezalloc(n * sizeof(NODE *), "tree_lookup", "table"));
 	}
 	long size = static_cast<long>(tree->array_size);
-	long i = (k - tree->first_index) / size;
-	vorn_assert(i >= 0);
+	long i = slot_of(tree, k);
 	vorn_assert(tree->nodes != nullptr);
 	NODE **slot = &tree->nodes[i];
 	NODE *child = *slot;
@@ -183,8 +212,7 @@ static bool tree_remove(NODE *symbol, NODE *tree, long k)
 {
 	if (tree->nodes == nullptr)
 		return false;
-	long i = (k - tree->first_index) / static_cast<long>(tree->array_size);
-	vorn_assert(i >= 0);
+	long i = slot_of(tree, k);
 	NODE *child = tree->nodes[i];
 	if (child == nullptr)
 		return false;
@@ -309,7 +337,7 @@ static void tree_copy(NODE *newsymb, NODE *tree, NODE *newtree)
 
 // ---------------------------------------------------------------- the kind
 
-static NODE **cint_lookup(NODE *symbol, NODE *subs)
+static __attribute__((noinline)) NODE **cint_lookup_rest(NODE *symbol, NODE *subs)
 {
 	long k;
 	int h1 = -1;
@@ -359,6 +387,20 @@ static NODE **cint_lookup(NODE *symbol, NODE *subs)
 	if (h1 == NHAT)
 		return tree_lookup(symbol, tn, k, NHAT, 0);
 	return tree_lookup(symbol, tn, k, h1 - 1, power_two_table[h1 - 1]);
+}
+
+// An element that is there, found with no call on the way; the rest
+// (other subscripts, new elements) takes the long way.
+static NODE **cint_lookup(NODE *symbol, NODE *subs)
+{
+	long k;
+	if (symbol->nodes != nullptr && quick_candidate(subs, &k)) {
+		NODE *tn = symbol->nodes[cint_group(k)];
+		NODE **lhs;
+		if (tn != nullptr && (lhs = tree_exists(tn, k)) != nullptr)
+			return lhs;
+	}
+	return cint_lookup_rest(symbol, subs);
 }
 
 static NODE **cint_exists(NODE *symbol, NODE *subs)

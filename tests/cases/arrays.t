@@ -56,6 +56,7 @@ vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ",
 NHAT=20 vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 100000 200000 300000 400000 500000 
 vorn 'BEGIN { a[1] = 1; delete a[1]; a["x"]; a[5]; for (k in a) printf "%s ", k; print "" }' => 5 x 
 echo 4294967297 | vorn '{ a[$1] = "x"; a[1] = "y"; print a[$1] }' => x
+vorn 'BEGIN { a[0.5 * 2]++; a[1]++; a[3 / 2]++; a[-0 * 1]++; a[0]++; a[2^31]++; a[2^31]++; a[-2 * 1]++; a[length("ab")] = "x"; print a[1], a[1.5], a[0], a[2147483648], a[-2], a["2"], length(a) }' => 2 1 2 2 1 x 6
 
 === int kind after a delete
 $ vorn 'BEGIN { a[-1]; a[0]; a[7]; a[15]; for (k in a) printf "%s ", k; print ""; delete a[0]; for (k in a) printf "%s ", k; print "" }'

@@ -191,6 +191,14 @@ $ printf 'a b c\nd e f\n' > t; vorn '{ print $1 (getline) $1; print $0 (getline)
 > d e f0d e f
 > a d
 
+=== $0 and fields keep their text while later records are read and files close
+$ printf 'a b c\nd e f\n' > t; vorn '{ print $0, ($0 = "x"), (getline), $0 }' t
+$ vorn 'BEGIN { for (i = 1; i <= 4000; i++) print i, "w" i, i }' > big; vorn '{ s = $0 ""; t = $2 ""; getline line; if ($0 != s || $2 != t || $3 != $1 || line + 0 != $1 + 1) bad++ } END { print NR, bad + 0 }' big
+$ printf '1 2\n' > a; printf '3 4\n' > b; vorn 'FNR == 1 { x = $2 ""; nextfile } END { print $0, $2, x }' a b
+> a b c x 1 d e f
+> 4000 0
+> 3 4 4 4
+
 === NF and field assignments in a loop
 $ printf 'a b c\n' | vorn '{ for (i = NF; i > 0; i--) NF = i; print "[" $0 "]", NF; NF = 5; $7 = "x"; print; print NF; $0 = $2; print NF }'
 > [a] 1

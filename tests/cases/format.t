@@ -12,6 +12,11 @@ vorn 'BEGIN { x = sprintf("%d-%s", 3, "a"); print x }' => 3-a
 vorn 'BEGIN { printf "%s %s %d\n", 3.5, 1e6, "12abc" }' => 3.5 1000000 12
 vorn 'BEGIN { CONVFMT = "%.2f"; printf "%s|%s\n", 3.14159, 17 }' => 3.14|17
 
+=== integers at each digit count, printed and through %d
+$ vorn 'BEGIN { print 0, 9, 10, 99, 100, 999, -1000, 2^53 - 1, -(2^53 - 1); printf "%d %d %d\n", 10^19 - 2^11, 2^64 - 2^12, 2^70 }'
+> 0 9 10 99 100 999 -1000 9007199254740991 -9007199254740991
+> 9999999999999997952 18446744073709547520 1180591620717411303424
+
 === 64-bit and non-finite values
 $ vorn 'BEGIN { inf = 2 ^ 1024; printf "%d|%x|%5d|%E|%Pd|\n", 1e30, 2 ^ 64, inf, -inf, inf; print inf, -inf }'
 > 1000000000000000019884624838656|1.84467e+19|+inf|-INF|inf|

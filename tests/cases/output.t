@@ -11,6 +11,10 @@ vorn 'BEGIN { print "e" > "/dev/stderr"; print "o" }' 2>/dev/null => o
 vorn 'BEGIN { print "x" > "/dev/stdout"; close("/dev/stdout"); print "after" }' | paste -sd ' ' - => x after
 vorn 'BEGIN { for (i = 0; i < 100000; i++) print i > "big"; close("big"); while ((getline l < "big") > 0) n++; print n }' => 100000
 vorn 'BEGIN { for (i = 0; i < 3000; i++) print i | "wc -l" }' | tr -d ' ' => 3000
+vorn 'BEGIN { ORS = ""; print "a" | "cat"; printf "" | "cat"; printf "b%s\n", 1 | "cat"; printf "" | "cat" }' => ab1
+vorn 'BEGIN { ORS = ""; print "a" | "cat"; ORS = "-\n"; print "b", 2 | "cat"; $0 = "c"; print | "cat" }' | paste -sd ' ' - => ab 2- c-
+printf 'f1 f2\nf1 f2\n' | vorn '{ print NR > $1; print NR > $2 } END { x = 0.1; print "a" > x; CONVFMT = "%.2f"; print "b" > x; close("f1"); close("0.1"); close("0.10"); while ((getline l < "f1") > 0) print l; getline l < "0.1"; print l; getline l < "0.10"; print l }' | paste -sd ' ' - => 1 2 a b
+vorn 'BEGIN { s = sprintf("%9000s", "x"); print s > "f"; print s | "wc -c"; close("wc -c"); close("f"); getline l < "f"; print length(l) }' | tr -d ' ' | paste -sd ' ' - => 9001 9000
 
 === input files: end of input sticks until close, a missing file sets ERRNO
 $ vorn 'BEGIN { print "x" > "f"; close("f"); while ((getline l < "f") > 0) n++; print n, (getline l < "f"), (getline l < "nofile"); print ERRNO }'
