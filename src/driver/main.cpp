@@ -114,7 +114,7 @@ const builtin_var_entry builtin_var_table[] = {
 	{ &ROUNDMODE_node, "ROUNDMODE", "N", 0, nullptr, set_ROUNDMODE, false, EXTENSION_VAR },
 	{ &RS_node, "RS", "\n", 0, nullptr, set_RS, true, 0 },
 	{ &RSTART_node, "RSTART", nullptr, 0, nullptr, nullptr, false, 0 },
-	{ &RT_node, "RT", "", 0, nullptr, nullptr, false, EXTENSION_VAR },
+	{ &RT_node, "RT", "", 0, update_RT_var, set_RT_var, false, EXTENSION_VAR },
 	{ &SUBSEP_node, "SUBSEP", "\034", 0, nullptr, set_SUBSEP, true, 0 },
 	{ &TEXTDOMAIN_node, "TEXTDOMAIN", "messages", 0, nullptr, set_TEXTDOMAIN, true, EXTENSION_VAR },
 	{ nullptr, nullptr, nullptr, 0, nullptr, nullptr, false, 0 },

@@ -350,14 +350,21 @@ static bool retryable(input_buffer *iop, int code)
 	       && in_PROCINFO(iop->public_.name, "RETRY", nullptr) != nullptr;
 }
 
+// RT after a record the fast path read: that one character, put into RT
+// only when the program looks (update_RT_var).
+static bool rt_pending;
+static char rt_pending_char;
+
 static void set_RT(const char *text, size_t len)
 {
+	rt_pending = false;
 	unref(RT_node->value);
 	RT_node->value = make_string(text, len);
 }
 
 static void set_RT_to_null()
 {
+	rt_pending = false;
 	if (RT_node->value != Nnull_string) {
 		unref(RT_node->value);
 		RT_node->value = dupnode(Nnull_string);
@@ -373,8 +380,22 @@ static inline void update_RT_single(const char *rt)
 		set_RT(rt, 1);
 }
 
+void update_RT_var()
+{
+	if (rt_pending) {
+		rt_pending = false;
+		update_RT_single(&rt_pending_char);
+	}
+}
+
+void set_RT_var()
+{
+	rt_pending = false;
+}
+
 static void update_RT(const recm &rm)
 {
+	rt_pending = false;
 	if (rm.rt_len == 0) {
 		set_RT_to_null();
 		last_rt_scanner = nullptr;
@@ -557,8 +578,10 @@ bool read_next_record(input_buffer *iop, int *errcode)
 						       static_cast<size_t>(iop->data_end - start)));
 		if (nl != nullptr) {
 			iop->flags &= ~IOP_AT_START;
-			if (!do_traditional())
-				update_RT_single(nl);
+			if (!do_traditional()) {
+				rt_pending_char = *nl;
+				rt_pending = true;
+			}
 			size_t len = static_cast<size_t>(nl - start);
 			iop->record_start = nl + 1;
 			NR++;

@@ -154,6 +154,10 @@ void set_RS();
 // Assign hooks of NR and FNR.
 void set_NR();
 void set_FNR();
+// Update and assign hooks of RT: a record's terminator goes into RT when
+// the program reads it.
+void update_RT_var();
+void set_RT_var();
 // Start-up after the parse: read time-outs and the socket layer.
 void init_io_settings();
 

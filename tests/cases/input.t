@@ -4,6 +4,9 @@
 
 # ---- RS and RT
 printf 'a\nb' | vorn '{ printf "%s:%d;", $0, RT == "\n" } END { print "" }' => a:1;b:0;
+printf 'a\nb\n' | vorn 'function f(x) { return x == "\n" } { printf "%d%d%d", f(RT), SYMTAB["RT"] == "\n", length(RT RT) } END { print "", length(RT) }' => 112112 1
+printf 'a\nb\n' | vorn 'NR == 1 { RT = "q" } { printf "%s[%s]", $0, (RT == "\n" ? "nl" : RT) } END { print "" }' => a[q]b[nl]
+printf 'a\nb;c\n' | vorn '{ RT = "x" (getline); print RT }' => x1
 printf '1x2yy3' | vorn 'BEGIN { RS = "x|yy" } { printf "%s<%s>", $0, RT } END { print "" }' => 1<x>2<yy>3<>
 printf 'xaybz' | vorn --traditional 'BEGIN { RS = "abc" } { printf "%s;", $0 } END { print "" }' => x;ybz;
 printf 'a;b;;c' | vorn 'BEGIN { RS = ";" } { printf "[%s]", $0 } END { print NR }' => [a][b][][c]4
