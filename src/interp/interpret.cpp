@@ -140,6 +140,14 @@ static inline NODE *add_to_slot(NODE **lhs, NODE *t2, bool minus)
 	return *lhs = number_ops.make_number(x);
 }
 
+// The field a plain number names when lint has nothing to say, else -1.
+static inline long field_index_of(const NODE *n)
+{
+	if ((n->flags & (NUMCUR | MPFN | MPZN)) != NUMCUR || do_lint() || !(n->number >= 0 && n->number < 2147483648.0))
+		return -1;
+	return double_to_int32(n->number);
+}
+
 static inline bool plain_number(const NODE *n)
 {
 	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
@@ -645,6 +653,13 @@ static int interpret(INSTRUCTION *pc)
 							ni = to;
 							NEXT_OP;
 						}
+					} else if (nop == Op_field_spec && field_index_of(r) >= 0) {
+						// `$v`: the field goes on the stack, not v
+						t1 = *field_reference(field_index_of(r), nullptr);
+						t1->valref++;
+						PUSH(t1);
+						ni = ni->nexti;
+						NEXT_OP;
 					}
 				}
 				PUSH(dupnode(r));
@@ -1039,10 +1054,8 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_field_spec):
 			t1 = TOP_SCALAR();
-			// A plain number, no lint: straight to the field.
-			if ((t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR && !do_lint()
-			    && t1->number >= 0 && t1->number < 2147483648.0) {
-				r = *field_reference(static_cast<long>(double_to_int32(t1->number)), nullptr);
+			if (field_index_of(t1) >= 0) {
+				r = *field_reference(field_index_of(t1), nullptr);
 				r->valref++;
 				REPLACE(r);
 				DEREF(t1);

@@ -24,3 +24,10 @@ $ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
 vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a["z"]++; ++a["z"]; v = "s"; v++; w = 3; u = w; w--; print a["x"], b, c, a["y"], a["z"], v, w, u }' => 1 5 5 4 2 1 2 3
 vorn 'BEGIN { x = -log(0) - -log(0); y = x; s = "4a"; t = s; s += 1; u = 7; w = u; u -= 2.5; v -= "x"; print (x < 1), (x > 1), (x == y), (1 < x), (x != 2), s, t, u, w, v }' => 0 1 1 1 1 5 4a 4.5 7 0
 printf 'a b c d\n' | vorn '{ for (i = 1; i <= NF; i++) { s = s $i; if (i == 2) NF = 3 } n = "10"; for (j = 0; j < n; j++) ; k = 0; while (k != 3) k++; u = -log(0) - -log(0); if (u > 1) t = "nan"; if (z < 1) t = t " z"; if (1 >= u) t = t " no"; print s, j, k, t }' => abc 2 3 nan z
+
+=== a field named by a variable's value
+< a b c
+$ vorn '{ v = 2.7; w = "3"; print $v, $w, $u; v = -1; print $v }'
+> b c a b c
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) fatal: attempt to access field -1
+? 2
