@@ -769,9 +769,8 @@ bool scaled_round(const binary_value &b, int s, u128 *q)
 	return true;
 }
 
-// Decimal digits of q, high first, into buf (room for the count: at most
-// 39); answers the count.
-// The digits of x at buf (room for 20), two at a time.
+// The decimal digits of x, high first, into buf (room for 20), two at a
+// time; answers the count.
 size_t u64_digits(uint64_t x, char *buf)
 {
 	static const char pairs[] =
@@ -802,6 +801,8 @@ size_t u64_digits(uint64_t x, char *buf)
 	return n;
 }
 
+// Decimal digits of q, high first, into buf (room for the count: at most
+// 39); answers the count.
 size_t u128_digits(u128 q, char *buf)
 {
 	if (q <= UINT64_MAX)
@@ -1544,18 +1545,17 @@ inline void put_text(const char *op, redirection *rp, bool flush, const char *bu
 
 // A stream flushed after each print, with nothing in its buffer, gets the
 // line and ORS (or printf's text, `b` empty) in one system call, without
-// the library's flush. Answers
-// false when the stream is not in that state.
+// the library's flush. Answers false when the stream is not in that state.
 __attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
                                              size_t alen, const char *b, size_t blen)
 {
 #ifdef __GLIBC__
 	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
 		return false;
-	// a short line is copied together: the kernel takes one piece for
-	// less than it takes a vector of two
 	if (alen + blen == 0)
 		return true; // the flush of an empty buffer
+	// a short line is copied together: the kernel takes one piece for
+	// less than it takes a vector of two
 	char line[8192];
 	iovec iov[2] = { { const_cast<char *>(a), alen }, { const_cast<char *>(b), blen } };
 	int n = blen == 0 ? 1 : 2;

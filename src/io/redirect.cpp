@@ -43,7 +43,8 @@ int default_output_close(FILE *fp, void *)
 	return fclose(fp);
 }
 
-// A page at a time costs the kernel about twice what larger writes do.
+// Writing a page at a time costs the kernel several times what 64 KB
+// writes do.
 constexpr size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
 
 // The library takes its own buffer size when given no buffer.
@@ -56,9 +57,11 @@ void use_file_buffer(redirection *rp)
 int close_output_stream(redirection *rp)
 {
 	int status = rp->output.close(rp->output.fp, rp->output.opaque);
+	int e = errno; // the callers report the close's failure
 	rp->output.fp = nullptr;
 	free(rp->out_buffer);
 	rp->out_buffer = nullptr;
+	errno = e;
 	return status;
 }
 
