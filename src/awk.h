@@ -188,17 +188,17 @@ struct array_funcs_t {
 	afunc_t store;
 };
 
-// A chain bucket: the str kind keys by text, the int kind holds two
-// integer-keyed elements per bucket.
+// A chain bucket. The str kind's bucket has a variable size: what it takes
+// to rebuild the subscript follows these fields (see str_array.cpp). The
+// int kind holds two integer-keyed elements per bucket.
 struct BUCKET {
 	union {
 		struct {
 			BUCKET *next;
-			char *str;
-			size_t len;
-			size_t code;
-			NODE *name;
 			NODE *val;
+			uint32_t code;      // the full hash code of the text
+			uint32_t len;       // the text's length (UINT32_MAX: see the kept node)
+			uint32_t flags;     // the subscript's flags; 0 when a node keeps it whole
 		} hs;
 		struct {
 			BUCKET *next;
@@ -209,9 +209,8 @@ struct BUCKET {
 	};
 };
 #define ahnext   hs.next
-#define ahname   hs.name
-#define ahname_str hs.str
 #define ahname_len hs.len
+#define ahname_flags hs.flags
 #define ahcode   hs.code
 #define ahvalue  hs.val
 #define ainext   hi.next

@@ -177,7 +177,11 @@ static inline int compare_doubles(const NODE *t1, const NODE *t2)
 	    || !plain_number(a) || do_lint())
 		return nullptr;
 	if (ni != ip) {
-		ni->update_var()();
+		// NF of a record already split usually shows NF already
+		var_hook_t hook = ni->update_var();
+		if (hook != update_NF || NF == -1 || !plain_number(NF_node->value)
+		    || NF_node->value->number != static_cast<double>(NF))
+			hook();
 		ni = ip;
 	}
 	NODE *b = ip->opcode == Op_push_i ? ip->memory() : ip->memory()->value;
@@ -1376,10 +1380,19 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_builtin): {
 			builtin_func_t fn = pc->builtin();
-			// int() and sqrt() of a plain number, without lint (nothing to
-			// say) and away from sqrt's warning: done on the top item.
-			if ((fn == do_int || fn == do_sqrt) && !do_lint()) {
+			// int(), sqrt() and length() of a plain value, without lint
+			// (nothing to say) and away from sqrt's warning: done on the
+			// top item.
+			if ((fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
 				t1 = TOP();
+				if (fn == do_length) {
+					if (t1->type == Node_val) {
+						x = static_cast<AWKNUM>(force_string(t1)->stlen);
+						replace_top_number(t1, x);
+						NEXT_OP;
+					}
+					goto call_builtin;
+				}
 				if (t1->type == Node_val && (t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
 					x = t1->number;
 					if (fn == do_int) {
@@ -1392,6 +1405,7 @@ static int interpret(INSTRUCTION *pc)
 					}
 				}
 			}
+		call_builtin:
 			r = fn(static_cast<int>(pc->expr_count()));
 			PUSH(r);
 			NEXT_OP;

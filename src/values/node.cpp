@@ -86,6 +86,31 @@ void *more_blocks(int id)
 	return freep;
 }
 
+block_item *sized_free_lists[SIZED_MAX / SIZED_STEP + 1];
+
+// A block cut from the current chunk; the tail of a chunk too short for
+// the block is left unused.
+void *more_sized_block(size_t size)
+{
+#ifndef __SANITIZE_ADDRESS__
+	if (size <= SIZED_MAX) {
+		enum : size_t { CHUNK = 64 * 1024 };
+		static char *cur, *end;
+		size_t bytes = (size + SIZED_STEP - 1) / SIZED_STEP * SIZED_STEP;
+		if (bytes < sizeof(block_item))
+			bytes = sizeof(block_item);
+		if (static_cast<size_t>(end - cur) < bytes) {
+			cur = static_cast<char *>(emalloc(CHUNK, "more_sized_block", "chunk"));
+			end = cur + CHUNK;
+		}
+		void *p = cur;
+		cur += bytes;
+		return p;
+	}
+#endif
+	return emalloc(size, "more_sized_block", "block");
+}
+
 NODE *pop_free_node_slow()
 {
 	return static_cast<NODE *>(more_blocks(BLOCK_NODE));

@@ -80,6 +80,44 @@ inline void free_block(block_id id, void *p)
 inline BUCKET *get_bucket() { return static_cast<BUCKET *>(get_block(BLOCK_BUCKET)); }
 inline void free_bucket(BUCKET *b) { free_block(BLOCK_BUCKET, b); }
 
+// Blocks of any size up to SIZED_MAX (the str kind's buckets): one free
+// list per multiple of 8 bytes, refilled from large chunks and never given
+// back, so a block costs no allocator header. Bigger sizes go to malloc.
+// Under ASan every block is its own malloc, so overruns stay visible.
+enum : size_t { SIZED_STEP = 8, SIZED_MAX = 256 };
+extern block_item *sized_free_lists[SIZED_MAX / SIZED_STEP + 1];
+void *more_sized_block(size_t size);
+
+inline void *get_sized_block(size_t size)
+{
+#ifndef __SANITIZE_ADDRESS__
+	if (size <= SIZED_MAX) {
+		block_item *&head = sized_free_lists[(size + SIZED_STEP - 1) / SIZED_STEP];
+		if (block_item *b = head) {
+			head = b->freep;
+			return b;
+		}
+	}
+#endif
+	return more_sized_block(size);
+}
+
+inline void free_sized_block(void *p, size_t size)
+{
+#ifndef __SANITIZE_ADDRESS__
+	if (size <= SIZED_MAX) {
+		block_item *&head = sized_free_lists[(size + SIZED_STEP - 1) / SIZED_STEP];
+		block_item *i = static_cast<block_item *>(p);
+		i->freep = head;
+		head = i;
+		return;
+	}
+#else
+	(void) size;
+#endif
+	free(p);
+}
+
 // -M: a node keeps its big number in a record of its own (mpg_numbr or
 // mpg_i points at it), so a plain node stays small. The record comes
 // uninitialised; whoever releases the number clears it first.

@@ -1,5 +1,6 @@
 // str_array.cpp: the str array kind, a chained hash table keyed by the
 // subscript's text, and its "env" variant for ENVIRON.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +45,68 @@ uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint32_t *c
 // A non-null answer for the slots that report success without a slot.
 static NODE *success_marker;
 #define SUCCESS (&success_marker)
+
+// A bucket holds its subscript itself rather than an index node: after the
+// fixed fields comes the text, or, for a subscript with a current number,
+// that number and then the text. str_list rebuilds the node from these.
+// An unusual subscript (a typed regexp, a -M number, a text too long for
+// the length field) keeps its node whole instead, with flags 0.
+enum : size_t { TEXT_AT = 28, EXTRA_AT = 32, TEXT_AFTER_EXTRA = 40 };
+static_assert(offsetof(BUCKET, hs.flags) + sizeof(uint32_t) == TEXT_AT, "str bucket layout");
+
+static inline bool kept_whole(const BUCKET *b) { return b->ahname_flags == 0; }
+
+static inline NODE *kept_node(const BUCKET *b)
+{
+	NODE *n;
+	memcpy(&n, reinterpret_cast<const char *>(b) + EXTRA_AT, sizeof n);
+	return n;
+}
+
+static inline void keep_node(BUCKET *b, NODE *n)
+{
+	memcpy(reinterpret_cast<char *>(b) + EXTRA_AT, &n, sizeof n);
+}
+
+static inline AWKNUM kept_number(const BUCKET *b)
+{
+	AWKNUM x;
+	memcpy(&x, reinterpret_cast<const char *>(b) + EXTRA_AT, sizeof x);
+	return x;
+}
+
+static inline size_t text_offset(uint32_t flags)
+{
+	return (flags & NUMCUR) != 0 ? TEXT_AFTER_EXTRA : TEXT_AT;
+}
+
+static inline const char *bucket_text(const BUCKET *b)
+{
+	return reinterpret_cast<const char *>(b) + text_offset(b->ahname_flags);
+}
+
+static inline size_t bucket_size(const BUCKET *b)
+{
+	return kept_whole(b) ? EXTRA_AT + sizeof(NODE *) : text_offset(b->ahname_flags) + b->ahname_len;
+}
+
+// The length as the bucket stores it; a longer text needs a kept node.
+static inline uint32_t short_length(size_t len)
+{
+	return len < UINT32_MAX ? static_cast<uint32_t>(len) : UINT32_MAX;
+}
+
+// The subscript as the node str_lookup would have kept, a new reference.
+static NODE *index_node(const BUCKET *b)
+{
+	if (kept_whole(b))
+		return dupnode(kept_node(b));
+	NODE *r = make_string(bucket_text(b), b->ahname_len);
+	r->flags = b->ahname_flags;
+	if ((r->flags & NUMCUR) != 0)
+		r->number = kept_number(b);
+	return r;
+}
 
 // h * 65599 + c over the bytes taken as signed values.
 uint32_t str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code)
@@ -133,14 +196,63 @@ static void grow_table(NODE *symbol)
 	free(old);
 }
 
-static NODE **str_find(NODE *symbol, NODE *s, uint32_t code, uint32_t hash1)
+// The link that points at the subscript's bucket, or null.
+static BUCKET **str_find(NODE *symbol, NODE *s, uint32_t code, uint32_t hash1)
 {
-	for (BUCKET *b = symbol->buckets[hash1]; b != nullptr; b = b->ahnext) {
-		if (b->ahcode == code && b->ahname_len == s->stlen
-		    && (s->stlen == 0 || memcmp(b->ahname_str, s->stptr, s->stlen) == 0))
-			return &b->ahvalue;
+	// code and length sit beside the link, so a miss reads no text
+	uint32_t len = short_length(s->stlen);
+	for (BUCKET **lp = &symbol->buckets[hash1]; *lp != nullptr; lp = &(*lp)->ahnext) {
+		BUCKET *b = *lp;
+		if (b->ahcode != code || b->ahname_len != len)
+			continue;
+		if (!kept_whole(b)) {
+			if (memcmp(bucket_text(b), s->stptr, len) == 0)
+				return lp;
+			continue;
+		}
+		NODE *n = kept_node(b);
+		if (n->stlen == s->stlen && memcmp(n->stptr, s->stptr, s->stlen) == 0)
+			return lp;
 	}
 	return nullptr;
+}
+
+// A new bucket for the subscript: what its index node would be, a copy of
+// the text when a number format made it or the node is a shared one (the
+// copy takes over the number), else the node itself or its private copy.
+static BUCKET *new_bucket(NODE *subs)
+{
+	uint32_t flags;
+	bool copied = subs->stfmt != -1 || subs == Nnull_string || (subs->flags & NULL_FIELD) != 0;
+	if (copied) {
+		flags = MALLOC | STRING | STRCUR;
+		if ((subs->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR)
+			flags |= NUMCUR;
+	} else {
+		flags = (subs->flags | MALLOC) & ~WSTRCUR;
+		if ((flags & (REGEX | MPFN | MPZN)) != 0 || subs->stlen >= UINT32_MAX) {
+			BUCKET *b = static_cast<BUCKET *>(get_sized_block(EXTRA_AT + sizeof(NODE *)));
+			keep_node(b, dupnode(subs));
+			b->ahname_flags = 0;
+			b->ahname_len = short_length(subs->stlen);
+			return b;
+		}
+	}
+	size_t at = text_offset(flags);
+	BUCKET *b = static_cast<BUCKET *>(get_sized_block(at + subs->stlen));
+	if ((flags & NUMCUR) != 0)
+		memcpy(reinterpret_cast<char *>(b) + EXTRA_AT, &subs->number, sizeof(AWKNUM));
+	memcpy(reinterpret_cast<char *>(b) + at, subs->stptr, subs->stlen);
+	b->ahname_flags = flags;
+	b->ahname_len = static_cast<uint32_t>(subs->stlen);
+	return b;
+}
+
+static void free_str_bucket(BUCKET *b)
+{
+	if (kept_whole(b))
+		unref(kept_node(b));
+	free_sized_block(b, bucket_size(b));
 }
 
 static NODE **str_lookup(NODE *symbol, NODE *subs)
@@ -151,9 +263,9 @@ static NODE **str_lookup(NODE *symbol, NODE *subs)
 
 	uint32_t code;
 	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
-	NODE **lhs = str_find(symbol, subs, code, hash1);
-	if (lhs != nullptr)
-		return lhs;
+	BUCKET **lp = str_find(symbol, subs, code, hash1);
+	if (lp != nullptr)
+		return &(*lp)->ahvalue;
 
 	symbol->table_size++;
 	if ((symbol->flags & ARRAYMAXED) == 0 && symbol->table_size / symbol->array_size > STR_CHAIN_MAX) {
@@ -161,24 +273,9 @@ static NODE **str_lookup(NODE *symbol, NODE *subs)
 		hash1 = static_cast<uint32_t>(code % symbol->array_size);
 	}
 
-	// A text made by a number format, or a shared node, must not change
-	// under us: keep a private copy.
-	NODE *name;
-	if (subs->stfmt != -1 || subs == Nnull_string || (subs->flags & NULL_FIELD) != 0) {
-		name = make_string(subs->stptr, subs->stlen);
-		if ((subs->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
-			name->number = subs->number;
-			name->flags |= NUMCUR;
-		}
-	} else
-		name = dupnode(subs);
-
-	BUCKET *b = get_bucket();
+	BUCKET *b = new_bucket(subs);
 	b->ahnext = symbol->buckets[hash1];
 	symbol->buckets[hash1] = b;
-	b->ahname = name;
-	b->ahname_str = name->stptr;
-	b->ahname_len = name->stlen;
 	b->ahcode = code;
 	b->ahvalue = dupnode(Nnull_string);
 	return &b->ahvalue;
@@ -191,7 +288,8 @@ static NODE **str_exists(NODE *symbol, NODE *subs)
 	subs = force_string(subs);
 	uint32_t code;
 	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
-	return str_find(symbol, subs, code, hash1);
+	BUCKET **lp = str_find(symbol, subs, code, hash1);
+	return lp != nullptr ? &(*lp)->ahvalue : nullptr;
 }
 
 static NODE **str_clear(NODE *symbol, NODE *)
@@ -205,8 +303,7 @@ static NODE **str_clear(NODE *symbol, NODE *)
 				free_subarray(r);
 			else
 				release_value(r);
-			unref(b->ahname);
-			free_bucket(b);
+			free_str_bucket(b);
 		}
 	}
 	free(symbol->buckets);
@@ -223,24 +320,18 @@ static NODE **str_remove(NODE *symbol, NODE *subs)
 	uint32_t code;
 	uint32_t hash1 = str_hash_func(subs->stptr, subs->stlen, static_cast<uint32_t>(symbol->array_size), &code);
 
-	for (BUCKET *b = symbol->buckets[hash1], *prev = nullptr; b != nullptr; prev = b, b = b->ahnext) {
-		if (b->ahcode != code || b->ahname_len != subs->stlen
-		    || (subs->stlen != 0 && memcmp(b->ahname_str, subs->stptr, subs->stlen) != 0))
-			continue;
-		if (prev != nullptr)
-			prev->ahnext = b->ahnext;
-		else
-			symbol->buckets[hash1] = b->ahnext;
-		unref(b->ahname);
-		free_bucket(b);
-		if (--symbol->table_size == 0) {
-			free(symbol->buckets);
-			symbol->buckets = nullptr;
-			str_init(symbol, nullptr);
-		}
-		return SUCCESS;
+	BUCKET **lp = str_find(symbol, subs, code, hash1);
+	if (lp == nullptr)
+		return nullptr;
+	BUCKET *b = *lp;
+	*lp = b->ahnext;
+	free_str_bucket(b);
+	if (--symbol->table_size == 0) {
+		free(symbol->buckets);
+		symbol->buckets = nullptr;
+		str_init(symbol, nullptr);
 	}
-	return nullptr;
+	return SUCCESS;
 }
 
 static NODE **str_copy(NODE *symbol, NODE *newsymb)
@@ -252,11 +343,11 @@ static NODE **str_copy(NODE *symbol, NODE *newsymb)
 	for (size_t i = 0; i < cursize; i++) {
 		BUCKET **tail = &nt[i];
 		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ahnext) {
-			BUCKET *nb = get_bucket();
-			nb->ahname = dupnode(b->ahname);
-			nb->ahname_str = nb->ahname->stptr;
-			nb->ahname_len = b->ahname_len;
-			nb->ahcode = b->ahcode;
+			size_t size = bucket_size(b);
+			BUCKET *nb = static_cast<BUCKET *>(get_sized_block(size));
+			memcpy(static_cast<void *>(nb), b, size);
+			if (kept_whole(b))
+				keep_node(nb, dupnode(kept_node(b)));
 			nb->ahvalue = copy_element_value(b->ahvalue, newsymb);
 			nb->ahnext = nullptr;
 			*tail = nb;
@@ -285,10 +376,10 @@ static NODE **str_list(NODE *symbol, NODE *t)
 	size_t k = 0;
 	for (size_t i = 0; i < symbol->array_size; i++) {
 		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ahnext) {
-			NODE *subs = b->ahname;
+			NODE *subs = index_node(b);
 			if ((assoc_kind & LIST_INDEX_NUM) != 0 && (subs->flags & NUMCUR) == 0)
 				force_number(subs);
-			list[k++] = dupnode(subs);
+			list[k++] = subs;
 			if ((assoc_kind & LIST_VALUE) != 0)
 				list[k++] = list_element_value(b->ahvalue, assoc_kind);
 			if (k >= list_size)

@@ -36,6 +36,7 @@ $ printf 'a\0b c\n' | vorn '{ a[$0]; a[$1] } END { for (k in a) print length(k) 
 $ vorn 'BEGIN { ENVIRON[5] = 1; ENVIRON[2.5]; for (k in ENVIRON) if (k == 5 || k == 2.5) print k, typeof(k) }' | sort
 $ echo "1e1 07" | vorn '{ a[$1] = 1; a[$2] = 2; delete a["07"]; a["q"]; for (k in a) print k, typeof(k), k + 0; delete a; a[$2]; for (k in a) print k, typeof(k) }' | sort
 $ echo "2e1 x" | vorn '{ a["s"][$1] = 1; a["s"][$2]; asort(a, b); delete a; for (k in b[1]) print k, typeof(k), k < 3 }' | sort
+$ vorn 'BEGIN { r = @/x+/; a["s"][r] = 1; s = sprintf("%300s", "y"); a["s"][s] = 2; asort(a, b); delete a; for (k in b[1]) print typeof(k), length(k), b[1][k]; delete b[1][r]; print length(b[1]), (s in b[1]) }' | sort
 > 2.5 string
 > 5 number
 > 07 strnum
@@ -43,6 +44,9 @@ $ echo "2e1 x" | vorn '{ a["s"][$1] = 1; a["s"][$2]; asort(a, b); delete a; for 
 > q string 0
 > 2e1 strnum 0
 > x string 0
+> 1 1
+> regexp 2 1
+> string 300 2
 
 # ---- the int and cint kinds
 vorn 'BEGIN { a[-1]; a[-2]; a[-3]; a[5]; a[7]; for (k in a) printf "%s ", k; print "" }' => 7 5 -1 -3 -2 

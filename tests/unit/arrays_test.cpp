@@ -3,6 +3,7 @@
 // and asorti, ENVIRON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -354,6 +355,51 @@ TEST_F(Arrays, StrSubscriptsKeepTheirText)
 	EXPECT_EQ(text(get(a, str("0.1"))), "tenth");
 	EXPECT_EQ(get(a, str("0.10")), nullptr);
 	EXPECT_EQ(walk(a, "@ind_str_asc"), " 0.1 ");
+	assoc_clear(a);
+}
+
+// Subscripts of every length up to past the pooled block sizes, plain and
+// with a number, survive deletes and re-insertion among each other.
+TEST_F(Arrays, StrSubscriptsOfEveryLength)
+{
+	NODE *a = new_named_array("a");
+	auto key = [](int i) { return std::string(static_cast<size_t>(i), static_cast<char>('a' + i % 26)); };
+	auto sub = [&](int i) { return i % 3 == 0 ? make_string(key(i).data(), key(i).size()) : num(i + 0.5); };
+	auto name = [&](int i) {
+		NODE *n = sub(i);
+		std::string t = text(n);
+		DEREF(n);
+		return t;
+	};
+	for (int round = 0; round < 2; round++) {
+		for (int i = 0; i <= 300; i++)
+			put(a, sub(i), num(i));
+		for (int i = 0; i <= 300; i += 2)
+			del(a, sub(i));
+	}
+	for (int i = 0; i <= 300; i++) {
+		NODE *v = get(a, sub(i));
+		if (i % 2 == 0)
+			EXPECT_EQ(v, nullptr) << i;
+		else if (v == nullptr)
+			ADD_FAILURE() << i;
+		else
+			EXPECT_EQ(v->number, i) << i;
+	}
+	size_t n;
+	NODE **list = assoc_list(a, "@unsorted", SORT_FOR_IN, &n);
+	ASSERT_EQ(n, 150u);
+	std::vector<std::string> got, want;
+	for (size_t i = 0; i < n; i++) {
+		got.push_back(text(list[i]));
+		DEREF(list[i]);
+	}
+	free(list);
+	for (int i = 1; i <= 300; i += 2)
+		want.push_back(name(i));
+	std::sort(got.begin(), got.end());
+	std::sort(want.begin(), want.end());
+	EXPECT_EQ(got, want);
 	assoc_clear(a);
 }
 
