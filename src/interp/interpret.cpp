@@ -393,10 +393,10 @@ NODE **get_field_ref(NODE *n, var_hook_t *assign, bool do_reference)
 
 // s = s t where s is the variable's own, unshared text: append in place,
 // growing the buffer geometrically so that building a string stays linear.
-static void assign_concat(NODE **lhs)
+// `t2` is a string value the caller releases.
+static void append_to_slot(NODE **lhs, NODE *t2)
 {
 	NODE *t1 = force_string(*lhs);
-	NODE *t2 = POP_STRING();
 	if (t1 != t2 && t1->valref == 1 && (t1->flags & (MALLOC | MPFN | MPZN)) == MALLOC) {
 		size_t nlen = t1->stlen + t2->stlen;
 		size_t need = nlen + 1;
@@ -430,6 +430,13 @@ static void assign_concat(NODE **lhs)
 		unref(*lhs);
 		*lhs = r;
 	}
+}
+
+static void assign_concat(NODE **lhs)
+{
+	force_string(*lhs);
+	NODE *t2 = POP_STRING();
+	append_to_slot(lhs, t2);
 	DEREF(t2);
 }
 
@@ -846,6 +853,25 @@ static int interpret(INSTRUCTION *pc)
 			NEXT_OP;
 
 		CASE(Op_concat):
+			if constexpr (!Hooked) {
+				// `s = s x y`: the pieces are appended to s one by one
+				// instead of being joined first.
+				if (ni->opcode == Op_assign_concat && (pc->concat_flag() & CSUBSEP) == 0) {
+					long n = static_cast<long>(pc->expr_count());
+					for (long i = 0; i < n; i++)
+						if (PEEK(i)->type == Node_var_array)
+							pop_scalar_fatal(PEEK(i));
+					lhs = var_slot(ni->memory());
+					for (long i = n - 1; i >= 0; i--) {
+						t2 = force_string(PEEK(i));
+						append_to_slot(lhs, t2);
+						DEREF(t2);
+					}
+					DECR_SP(n);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
 			r = concat_exp(static_cast<int>(pc->expr_count()), (pc->concat_flag() & CSUBSEP) != 0);
 			PUSH(r);
 			NEXT_OP;
