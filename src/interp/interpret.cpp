@@ -177,7 +177,11 @@ static inline int compare_doubles(const NODE *t1, const NODE *t2)
 	    || !plain_number(a) || do_lint())
 		return nullptr;
 	if (ni != ip) {
-		ni->update_var()();
+		// NF of a record already split usually shows NF already
+		var_hook_t hook = ni->update_var();
+		if (hook != update_NF || NF == -1 || !plain_number(NF_node->value)
+		    || NF_node->value->number != static_cast<double>(NF))
+			hook();
 		ni = ip;
 	}
 	NODE *b = ip->opcode == Op_push_i ? ip->memory() : ip->memory()->value;
@@ -389,10 +393,10 @@ NODE **get_field_ref(NODE *n, var_hook_t *assign, bool do_reference)
 
 // s = s t where s is the variable's own, unshared text: append in place,
 // growing the buffer geometrically so that building a string stays linear.
-static void assign_concat(NODE **lhs)
+// `t2` is a string value the caller releases.
+static void append_to_slot(NODE **lhs, NODE *t2)
 {
 	NODE *t1 = force_string(*lhs);
-	NODE *t2 = POP_STRING();
 	if (t1 != t2 && t1->valref == 1 && (t1->flags & (MALLOC | MPFN | MPZN)) == MALLOC) {
 		size_t nlen = t1->stlen + t2->stlen;
 		size_t need = nlen + 1;
@@ -426,6 +430,13 @@ static void assign_concat(NODE **lhs)
 		unref(*lhs);
 		*lhs = r;
 	}
+}
+
+static void assign_concat(NODE **lhs)
+{
+	force_string(*lhs);
+	NODE *t2 = POP_STRING();
+	append_to_slot(lhs, t2);
 	DEREF(t2);
 }
 
@@ -842,6 +853,25 @@ static int interpret(INSTRUCTION *pc)
 			NEXT_OP;
 
 		CASE(Op_concat):
+			if constexpr (!Hooked) {
+				// `s = s x y`: the pieces are appended to s one by one
+				// instead of being joined first.
+				if (ni->opcode == Op_assign_concat && (pc->concat_flag() & CSUBSEP) == 0) {
+					long n = static_cast<long>(pc->expr_count());
+					for (long i = 0; i < n; i++)
+						if (PEEK(i)->type == Node_var_array)
+							pop_scalar_fatal(PEEK(i));
+					lhs = var_slot(ni->memory());
+					for (long i = n - 1; i >= 0; i--) {
+						t2 = force_string(PEEK(i));
+						append_to_slot(lhs, t2);
+						DEREF(t2);
+					}
+					DECR_SP(n);
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
 			r = concat_exp(static_cast<int>(pc->expr_count()), (pc->concat_flag() & CSUBSEP) != 0);
 			PUSH(r);
 			NEXT_OP;
@@ -1376,10 +1406,19 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_builtin): {
 			builtin_func_t fn = pc->builtin();
-			// int() and sqrt() of a plain number, without lint (nothing to
-			// say) and away from sqrt's warning: done on the top item.
-			if ((fn == do_int || fn == do_sqrt) && !do_lint()) {
+			// int(), sqrt() and length() of a plain value, without lint
+			// (nothing to say) and away from sqrt's warning: done on the
+			// top item.
+			if ((fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
 				t1 = TOP();
+				if (fn == do_length) {
+					if (t1->type == Node_val) {
+						x = static_cast<AWKNUM>(force_string(t1)->stlen);
+						replace_top_number(t1, x);
+						NEXT_OP;
+					}
+					goto call_builtin;
+				}
 				if (t1->type == Node_val && (t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
 					x = t1->number;
 					if (fn == do_int) {
@@ -1392,6 +1431,7 @@ static int interpret(INSTRUCTION *pc)
 					}
 				}
 			}
+		call_builtin:
 			r = fn(static_cast<int>(pc->expr_count()));
 			PUSH(r);
 			NEXT_OP;

@@ -1,7 +1,6 @@
 // int_array.cpp: the int array kind: 32-bit integer subscripts hashed as
 // integers, two elements per bucket; other subscripts go to an auxiliary
 // str array.
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,29 +77,24 @@ NODE **int_can_hold(NODE *, NODE *subs)
 		return SUCCESS;
 	}
 
-	// a text not converted yet
+	// a text not converted yet: the digits are read here, no more than an
+	// int32 can take
 	const char *cp = subs->stptr;
 	size_t len = subs->stlen;
-	if (len == 0 || (*cp != '-' && (*cp < '0' || *cp > '9')))
+	if (!is_canonical_integer(cp, len))
 		return nullptr;
-	if (len == 1 && *cp != '-') {
-		subs->number = *cp - '0';
-	} else {
-		if (cp[0] == '0' || (cp[0] == '-' && cp[1] == '0'))
-			return nullptr;
-		// the text may lie in a record buffer: lend it a NUL for strtol
-		char save = cp[len];
-		const_cast<char *>(cp)[len] = '\0';
-		errno = 0;
-		char *ptr;
-		long l = strtol(cp, &ptr, 10);
-		bool ok = errno == 0 && ptr == cp + len;
-		const_cast<char *>(cp)[len] = save;
-		// long is 64-bit here: keep to the 32-bit range the kinds hold
-		if (!ok || l < INT32_MIN || l > INT32_MAX)
-			return nullptr;
-		subs->number = static_cast<AWKNUM>(l);
-	}
+	bool negative = cp[0] == '-';
+	size_t i = negative ? 1 : 0;
+	if (len - i > 10)
+		return nullptr;
+	int64_t v = 0;
+	for (; i < len; i++)
+		v = v * 10 + (cp[i] - '0');
+	if (negative)
+		v = -v;
+	if (v < INT32_MIN || v > INT32_MAX)
+		return nullptr;
+	subs->number = static_cast<AWKNUM>(v);
 	subs->flags |= NUMCUR | NUMINT;
 	if ((subs->flags & USER_INPUT) != 0) {
 		subs->flags &= ~STRING;

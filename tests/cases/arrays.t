@@ -56,6 +56,7 @@ vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ",
 NHAT=20 vorn 'BEGIN { for (i = 1; i <= 5; i++) a[i * 100000]; for (k in a) printf "%s ", k; print "" }' => 100000 200000 300000 400000 500000 
 vorn 'BEGIN { a[1] = 1; delete a[1]; a["x"]; a[5]; for (k in a) printf "%s ", k; print "" }' => 5 x 
 echo 4294967297 | vorn '{ a[$1] = "x"; a[1] = "y"; print a[$1] }' => x
+printf '3\n-1\n03\n2147483648\n-2147483648\n2147483647\n-0\n12345678901\n3\n' | vorn '{ b[$1]++ } END { for (k in b) printf "%s:%s ", k, b[k]; print "" }' => -0:1 12345678901:1 2147483648:1 03:1 -2147483648:1 -1:1 3:2 2147483647:1 
 vorn 'BEGIN { a[0.5 * 2]++; a[1]++; a[3 / 2]++; a[-0 * 1]++; a[0]++; a[2^31]++; a[2^31]++; a[-2 * 1]++; a[length("ab")] = "x"; print a[1], a[1.5], a[0], a[2147483648], a[-2], a["2"], length(a) }' => 2 1 2 2 1 x 6
 
 === int kind after a delete

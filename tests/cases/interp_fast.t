@@ -1,8 +1,9 @@
 # The plain loop's shortcuts: comparisons that decide a jump or && / || at
 # once (a variable against a variable or constant without pushing either),
-# statements `v++`, `a[k]++` and `v += e` done in place, a variable's plain
-# number replaced in place (its integer text made when first used), int()
-# and sqrt() on the top item, fields read by a plain number.
+# statements `v++`, `a[k]++`, `v += e` and `s = s x y` done in place, a
+# variable's plain number replaced in place (its integer text made when
+# first used), int(), sqrt() and length() on the top item, fields read by
+# a plain number.
 
 vorn 'BEGIN { for (i = 0; i < 3; i++) s = s i; while (j <= 2) j++; do k--; while (k > -2); print s, i, j, k }' => 012 3 3 -2
 vorn 'BEGIN { x = 5; y = x; x++; x--; x++; a = 1; b = a; a += 2; a -= 1; print x, y, a, b }' => 6 5 2 1
@@ -13,6 +14,11 @@ vorn 'BEGIN { x = "abc"; x++; s = "7"; s += 1; n = -2147483647; n--; print x, s,
 printf '1 2 3\n4 5 6\n' | vorn -v ORS=, '{ n = 0; for (i = 1; i <= NF; i++) n += $i; print n, $(NF - 1), $(1.9) } END { printf "\n" }' => 6 2 1,15 5 4,
 printf 'a\nb\nc\n' | vorn '{ if (NR == 1) x = NR; s = s NR "" x " "; print NR > "/dev/null" } END { print s, NR, x, FNR }' => 11 21 31  3 1 3
 vorn 'BEGIN { x = 2.7; y = int(x); z = -0.5; printf "%s %s %s %g %s %s\n", y, x, sqrt(x * x), int(z), int("3x"), sqrt(z - z) }' => 2 2.7 2.7 -0 3 0
+echo 'a b' | vorn '{ for (i = 1; i <= NF; i++) { if (i == 1) $0 = "x y z w v"; s = s i } x = 0.1 + 0.2; n = split("a b c", arr); print s, length(12345), length(x), length(arr), length(), length($2) }' => 12345 5 3 3 9 1
+vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a["z"]++; ++a["z"]; v = "s"; v++; w = 3; u = w; w--; print a["x"], b, c, a["y"], a["z"], v, w, u }' => 1 5 5 4 2 1 2 3
+vorn 'BEGIN { x = -log(0) - -log(0); y = x; s = "4a"; t = s; s += 1; u = 7; w = u; u -= 2.5; v -= "x"; print (x < 1), (x > 1), (x == y), (1 < x), (x != 2), s, t, u, w, v }' => 0 1 1 1 1 5 4a 4.5 7 0
+printf 'a b c d\n' | vorn '{ for (i = 1; i <= NF; i++) { s = s $i; if (i == 2) NF = 3 } n = "10"; for (j = 0; j < n; j++) ; k = 0; while (k != 3) k++; u = -log(0) - -log(0); if (u > 1) t = "nan"; if (z < 1) t = t " z"; if (1 >= u) t = t " no"; print s, j, k, t }' => abc 2 3 nan z
+vorn 'function f(p) { p = p "-" p 1; return p } BEGIN { s = "ab"; s = s "," s; t = s; s = s "x" 0.5; u = 5; u = u "a" 1; v = v "q" 2; CONVFMT = "%.1f"; w = w 0.25 "|" 7; print s, t, u, v, w, f("k") }' => ab,abx0.5 ab,ab 5a1 q2 0.2|7 k-k1
 
 # A variable's integer text is made when it is first used, FILENAME's at once
 # (diagnostics print it).
@@ -21,9 +27,6 @@ vorn 'BEGIN { x = 2.7; y = int(x); z = -0.5; printf "%s %s %s %g %s %s\n", y, x,
 $ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
 2> vorn: cmd. line:1: (FILENAME=6 FNR=1) fatal: division by zero attempted
 ? 2
-vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a["z"]++; ++a["z"]; v = "s"; v++; w = 3; u = w; w--; print a["x"], b, c, a["y"], a["z"], v, w, u }' => 1 5 5 4 2 1 2 3
-vorn 'BEGIN { x = -log(0) - -log(0); y = x; s = "4a"; t = s; s += 1; u = 7; w = u; u -= 2.5; v -= "x"; print (x < 1), (x > 1), (x == y), (1 < x), (x != 2), s, t, u, w, v }' => 0 1 1 1 1 5 4a 4.5 7 0
-printf 'a b c d\n' | vorn '{ for (i = 1; i <= NF; i++) { s = s $i; if (i == 2) NF = 3 } n = "10"; for (j = 0; j < n; j++) ; k = 0; while (k != 3) k++; u = -log(0) - -log(0); if (u > 1) t = "nan"; if (z < 1) t = t " z"; if (1 >= u) t = t " no"; print s, j, k, t }' => abc 2 3 nan z
 
 === a field named by a variable's value
 < a b c
