@@ -1620,6 +1620,10 @@ inline void put_line(const char *op, redirection *rp, const char *a, size_t alen
 				buffer_put_short(fp, b, blen);
 				return;
 			}
+			// unbuffered standard error gets the line in one write
+			// instead of one for each piece
+			if (fp == stderr && rp != nullptr && write_through(op, rp, fp, a, alen, b, blen))
+				return;
 		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
 			return;
 		}

@@ -8,6 +8,7 @@ vorn 'BEGIN { print "b" | "sort"; print "a" | "sort"; close("sort"); print "c" }
 vorn 'BEGIN { print "a"; print "b" | "cat"; close("cat"); print "c" }' > o; paste -sd ' ' o => a b c
 vorn 'BEGIN { printf "a" > "/dev/stdout"; printf "b"; print "" }' => ab
 vorn 'BEGIN { print "e" > "/dev/stderr"; print "o" }' 2>/dev/null => o
+vorn 'BEGIN { print "a", 1 > "/dev/stderr"; printf "%s|", "b" > "/dev/stderr"; ORS = "-"; print "c" > "/dev/stderr"; $0 = "d"; print > "/dev/stderr" }' 2>&1 | paste -sd ' ' - => a 1 b|c-d-
 vorn 'BEGIN { print "x" > "/dev/stdout"; close("/dev/stdout"); print "after" }' | paste -sd ' ' - => x after
 vorn 'BEGIN { for (i = 0; i < 100000; i++) print i > "big"; close("big"); while ((getline l < "big") > 0) n++; print n }' => 100000
 vorn 'BEGIN { for (i = 0; i < 3000; i++) print i | "wc -l" }' | tr -d ' ' => 3000
