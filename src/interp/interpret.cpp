@@ -487,12 +487,19 @@ static const char *for_in_order()
 	return v->stlen > 0 ? v->stptr : "@unsorted";
 }
 
+// An unsorted for-in over a str array lists its buckets, not index nodes,
+// and makes each index when the loop reaches it: a list of a million keys
+// then costs a pointer each, not a node and a text.
+enum : uint32_t { FOR_BUCKETS = 1 };
+
 void free_arrayfor(NODE *r)
 {
 	if (r->for_list != nullptr) {
-		for (long i = static_cast<long>(r->for_list_size) - 1; i >= 0; i--)
-			unref(r->for_list[i]);
+		if ((r->flags & FOR_BUCKETS) == 0)
+			for (long i = static_cast<long>(r->for_list_size) - 1; i >= 0; i--)
+				unref(r->for_list[i]);
 		free(r->for_list);
+		unpin_array(r->for_array);
 	}
 	push_free_node(r);
 }
@@ -1358,11 +1365,21 @@ static int interpret(INSTRUCTION *pc)
 				ni = pc->target_jmp();
 				NEXT_OP;
 			}
-			// A user comparison may change the array while it sorts: the
-			// list says how many it holds.
+			// Pinned, the array and the buckets listed outlive deletions
+			// in the body. A user comparison may change the array while it
+			// sorts: the list says how many it holds.
+			pin_array(array);
 			size_t n = array->table_size;
-			r->for_list = assoc_list(array, for_in_order(), SORT_FOR_IN, &n);
+			const char *order = for_in_order();
+			if ((array->kind_table == &str_array_func || array->kind_table == &env_array_func)
+			    && strcmp(order, "@unsorted") == 0) {
+				r->for_list = reinterpret_cast<NODE **>(str_bucket_list(array, &n));
+				r->flags |= FOR_BUCKETS;
+			} else
+				r->for_list = assoc_list(array, order, SORT_FOR_IN, &n);
 			r->for_list_size = n;
+			if (r->for_list == nullptr)
+				unpin_array(array);
 			PUSH(r);
 			NEXT_OP;
 		}
@@ -1378,10 +1395,13 @@ static int interpret(INSTRUCTION *pc)
 				ni = pc->target_jmp();
 				NEXT_OP;
 			}
-			t1 = r->for_list[r->cur_idx];
+			if ((r->flags & FOR_BUCKETS) != 0)
+				t1 = str_bucket_index(reinterpret_cast<BUCKET *>(r->for_list[r->cur_idx]));
+			else
+				t1 = dupnode(r->for_list[r->cur_idx]);
 			lhs = var_slot(pc->array_var());
 			unref(*lhs);
-			*lhs = dupnode(t1);
+			*lhs = t1;
 			NEXT_OP;
 
 		CASE(Op_arrayfor_final):

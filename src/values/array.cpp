@@ -124,40 +124,56 @@ NODE *assoc_copy(NODE *symbol, NODE *newsymb)
 
 // ---------------------------------------------------------------- helpers for the kinds
 
-// Subarrays a running user comparison holds. One that is deleted meanwhile
-// is only cleared; its node goes when the sort lets go of it.
+// Arrays a running for-in or user comparison holds. A subarray deleted
+// meanwhile is only cleared, and the str buckets a pinned array loses are
+// kept aside; both go at the last unpin.
 struct pinned_array {
 	NODE *node;
 	int count;
 	bool orphan;
+	BUCKET *retired;
 };
 static std::vector<pinned_array> pinned_arrays;
 
-static void pin_subarray(NODE *sub)
+void pin_array(NODE *symbol)
 {
 	for (pinned_array &p : pinned_arrays) {
-		if (p.node == sub) {
+		if (p.node == symbol) {
 			p.count++;
 			return;
 		}
 	}
-	pinned_arrays.push_back({sub, 1, false});
+	pinned_arrays.push_back({symbol, 1, false, nullptr});
 }
 
-static void unpin_subarray(NODE *sub)
+void unpin_array(NODE *symbol)
 {
 	for (size_t i = 0; i < pinned_arrays.size(); i++) {
 		pinned_array &p = pinned_arrays[i];
-		if (p.node != sub)
+		if (p.node != symbol)
 			continue;
 		if (--p.count == 0) {
 			bool orphan = p.orphan;
+			BUCKET *retired = p.retired;
 			pinned_arrays.erase(pinned_arrays.begin() + static_cast<long>(i));
+			free_str_buckets(retired);
 			if (orphan)
-				push_free_node(sub);
+				push_free_node(symbol);
 		}
 		return;
 	}
+}
+
+bool retire_bucket(NODE *symbol, BUCKET *b)
+{
+	for (pinned_array &p : pinned_arrays) {
+		if (p.node == symbol) {
+			b->ahnext = p.retired;
+			p.retired = b;
+			return true;
+		}
+	}
+	return false;
 }
 
 static void free_one_subarray(NODE *sub)
@@ -797,7 +813,7 @@ static void release_held_values(NODE **list, size_t n)
 	for (size_t j = 0; j < n; j++) {
 		NODE *v = list[2 * j + 1];
 		if (v->type == Node_var_array)
-			unpin_subarray(v);
+			unpin_array(v);
 		else
 			DEREF(v);
 	}
@@ -873,7 +889,7 @@ static NODE **list_elements(NODE *symbol, const char *sort_str, sort_context sor
 		for (size_t j = 0; j < num_elems; j++) {
 			NODE *&v = list[2 * j + 1];
 			if (v->type == Node_var_array)
-				pin_subarray(v);
+				pin_array(v);
 			else
 				v = dupnode(v);
 		}
@@ -1013,7 +1029,7 @@ static NODE *sort_array_common(int nargs, sort_context ctxt)
 		for (size_t j = 0; j < num_elems; j++) {
 			NODE *v = list[2 * j + 1];
 			if (v->type == Node_var_array)
-				unpin_subarray(v);
+				unpin_array(v);
 			else if (!is_asort)
 				DEREF(v);
 		}

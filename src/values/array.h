@@ -62,6 +62,14 @@ enum sort_context { SORT_FOR_IN = 1, SORT_ASORT = 2, SORT_ASORTI = 3 };
 // comparison function may change the array while it sorts).
 NODE **assoc_list(NODE *symbol, const char *sort_str, sort_context sort_ctxt, size_t *count = nullptr);
 
+// An array a for-in or a sort still walks: pinned, a subarray deleted
+// meanwhile is only cleared (its node goes at the last unpin), and the str
+// buckets it loses wait until then (retire_bucket answers whether it took
+// one), so a walk over buckets never meets a freed one.
+void pin_array(NODE *symbol);
+void unpin_array(NODE *symbol);
+bool retire_bucket(NODE *symbol, BUCKET *b);
+
 // The built-ins asort and asorti.
 NODE *do_asort(int nargs);
 NODE *do_asorti(int nargs);
@@ -78,6 +86,14 @@ void use_env_array_func(NODE *symbol);
 // The string hashes: chain index in 0..hsize-1, the full code through
 // code when given. str_hash_func is the one in use (AWK_HASH=qmx picks
 // alt_str_hash).
+// The buckets of a str (or env) array in the order str_list lists them,
+// for a for-in that makes each index only when it gets there; the list is
+// freed with free(). str_bucket_index makes the index node str_list would
+// give (a new reference); free_str_buckets frees a retired chain.
+BUCKET **str_bucket_list(NODE *symbol, size_t *count);
+NODE *str_bucket_index(const BUCKET *b);
+void free_str_buckets(BUCKET *chain);
+
 uint32_t str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code);
 uint32_t alt_str_hash(const char *s, size_t len, uint32_t hsize, uint32_t *code);
 extern uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint32_t *code);

@@ -305,7 +305,8 @@ static NODE **str_clear(NODE *symbol, NODE *)
 				free_subarray(r);
 			else
 				release_value(r);
-			free_str_bucket(b);
+			if (!retire_bucket(symbol, b))
+				free_str_bucket(b);
 		}
 	}
 	free(symbol->buckets);
@@ -327,7 +328,8 @@ static NODE **str_remove(NODE *symbol, NODE *subs)
 		return nullptr;
 	BUCKET *b = *lp;
 	*lp = b->ahnext;
-	free_str_bucket(b);
+	if (!retire_bucket(symbol, b))
+		free_str_bucket(b);
 	if (--symbol->table_size == 0) {
 		free(symbol->buckets);
 		symbol->buckets = nullptr;
@@ -389,6 +391,33 @@ static NODE **str_list(NODE *symbol, NODE *t)
 		}
 	}
 	return list;
+}
+
+BUCKET **str_bucket_list(NODE *symbol, size_t *count)
+{
+	*count = symbol->table_size;
+	if (symbol->table_size == 0)
+		return nullptr;
+	BUCKET **list = static_cast<BUCKET **>(emalloc(symbol->table_size * sizeof(BUCKET *), "str_list", "list"));
+	size_t k = 0;
+	for (size_t i = 0; i < symbol->array_size; i++)
+		for (BUCKET *b = symbol->buckets[i]; b != nullptr; b = b->ahnext)
+			list[k++] = b;
+	return list;
+}
+
+NODE *str_bucket_index(const BUCKET *b)
+{
+	return index_node(b);
+}
+
+void free_str_buckets(BUCKET *chain)
+{
+	BUCKET *next;
+	for (BUCKET *b = chain; b != nullptr; b = next) {
+		next = b->ahnext;
+		free_str_bucket(b);
+	}
 }
 
 static NODE **str_dump(NODE *, NODE *)

@@ -105,6 +105,23 @@ $ vorn 'BEGIN { a[1] = 5; delete a[1][2] }'
 vorn 'function f(p) { delete a; p["new"] = 1; return length(p) } BEGIN { a["x"]["y"] = 1; print f(a["x"]), length(a) }' => 1 0
 vorn 'BEGIN { a[3]; a[1]; a[2]; for (k in a) delete a[k]; print length(a), k }' => 0 1
 
+=== a for-in visits every key it listed, whatever the body deletes
+$ vorn 'BEGIN { for (i = 1; i <= 6; i++) a["k" i] = i; for (k in a) { delete a; a["new" k]; n++; s = s k } print n, length(a), length(s) }'
+$ vorn 'BEGIN { for (i = 1; i <= 6; i++) a["k" i]; for (k in a) { delete a["k3"]; delete a["k5"]; b[k] } for (k in b) n++; print n, length(a), ("k3" in b) }'
+$ vorn 'BEGIN { split("a b c d", t); for (i in t) x[t[i]]; for (i in x) { o++; for (j in x) { m++; delete x[j] } } print o, m }'
+$ vorn 'BEGIN { a["x"]["y"]; a["x"]["z"]; for (k in a["x"]) { delete a; n++ } print n, length(a) }'
+$ vorn 'function f(loc, k) { loc["p"]; loc["q"]; for (k in loc) { delete loc; return length(loc) } } BEGIN { print f(), f() }'
+> 6 1 12
+> 6 4 1
+> 4 4
+> 2 0
+> 0 0
+
+=== an unsorted walk makes the same keys as a sorted one
+$ vorn 'BEGIN { CONVFMT = "%.2g"; a[0.123]; a["s"]; for (k in a) print k, k + 0, typeof(k) }' | sort
+> 0.12 0.123 string
+> s 0 string
+
 === an emptied subarray stays in its parent
 $ vorn 'BEGIN { a["x"]["y"] = 1; a["x"]["z"] = 2; delete a["x"]["y"]; for (k in a["x"]) print k; delete a["x"]["z"]; for (k in a) print k }'
 > z
