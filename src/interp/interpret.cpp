@@ -148,6 +148,14 @@ static inline long field_index_of(const NODE *n)
 	return double_to_int32(n->number);
 }
 
+// Pushes a field's value (for reading) with one more reference.
+static inline void push_field(long k)
+{
+	NODE *f = *field_reference(k, nullptr);
+	f->valref++;
+	PUSH(f);
+}
+
 static inline bool plain_number(const NODE *n)
 {
 	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
@@ -645,7 +653,16 @@ static int interpret(INSTRUCTION *pc)
 		// ---------------------------------------------------- pushes
 
 		CASE(Op_push_i):
-			PUSH(dupnode(pc->memory()));
+			m = pc->memory();
+			if constexpr (!Hooked) {
+				// `$3`: the field goes on the stack, not 3
+				if (ni->opcode == Op_field_spec && field_index_of(m) >= 0) {
+					push_field(field_index_of(m));
+					ni = ni->nexti;
+					NEXT_OP;
+				}
+			}
+			PUSH(dupnode(m));
 			NEXT_OP;
 
 		CASE(Op_push):
@@ -666,9 +683,7 @@ static int interpret(INSTRUCTION *pc)
 						}
 					} else if (nop == Op_field_spec && field_index_of(r) >= 0) {
 						// `$v`: the field goes on the stack, not v
-						t1 = *field_reference(field_index_of(r), nullptr);
-						t1->valref++;
-						PUSH(t1);
+						push_field(field_index_of(r));
 						ni = ni->nexti;
 						NEXT_OP;
 					}

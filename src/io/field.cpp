@@ -29,6 +29,7 @@ bool record_valid = true;
 
 static long fields_capacity;
 long fields_parsed;
+long fields_handed_out;
 // Slots past fields_parsed up to here may still hold an old record's field:
 // a node only the slot holds, with no text of its own. purge_record leaves
 // those for the next split to overwrite; whatever exposes a slot past
@@ -166,10 +167,13 @@ void init_fields()
 void purge_record()
 {
 	NF = -1;
-	// plain slots stay as they are: the next split overwrites them
-	for (long i = 1; i <= fields_parsed; i++)
+	// Plain slots stay as they are: the next split overwrites them. Only a
+	// slot handed out can have become anything else.
+	long upto = fields_handed_out < fields_parsed ? fields_handed_out : fields_parsed;
+	for (long i = 1; i <= upto; i++)
 		if (!slot_is_plain(fields_arr[i]))
 			reset_slot(i);
+	fields_handed_out = 0;
 	if (fields_parsed > fields_stale)
 		fields_stale = fields_parsed;
 	fields_parsed = 0;
@@ -411,7 +415,17 @@ static void split_more(long n)
 	}
 }
 
+static NODE **field_slot(long n, var_hook_t *assign);
+
 NODE **field_reference_rest(long n, var_hook_t *assign)
+{
+	NODE **slot = field_slot(n, assign);
+	if (slot != &Null_field && n > fields_handed_out)
+		fields_handed_out = n;
+	return slot;
+}
+
+static NODE **field_slot(long n, var_hook_t *assign)
 {
 	if (do_lint() && current_rule == RULE_END) {
 		static bool warned;

@@ -22,6 +22,9 @@ void set_procinfo_number(const char *key, AWKNUM value);
 extern NODE **fields_arr;
 // How many fields of the record are split so far.
 extern long fields_parsed;
+// The highest field number whose slot was handed out since the record came:
+// slots above it are as the split left them.
+extern long fields_handed_out;
 
 NODE **field_reference_rest(long n, var_hook_t *assign);
 // The slot of field n, splitting the record that far; *assign (when asked
@@ -29,8 +32,11 @@ NODE **field_reference_rest(long n, var_hook_t *assign);
 // a field already split is answered here.
 inline NODE **field_reference(long n, var_hook_t *assign)
 {
-	if (assign == nullptr && n <= fields_parsed && (n > 0 || record_valid) && !do_lint())
+	if (assign == nullptr && n <= fields_parsed && (n > 0 || record_valid) && !do_lint()) {
+		if (n > fields_handed_out)
+			fields_handed_out = n;
 		return &fields_arr[n];
+	}
 	return field_reference_rest(n, assign);
 }
 // Assign hooks handed out by field_reference: $0 was assigned, a field was.

@@ -88,32 +88,44 @@ void *more_blocks(int id)
 
 block_item *sized_free_lists[SIZED_MAX / SIZED_STEP + 1];
 
-// A block cut from the current chunk; the tail of a chunk too short for
-// the block is left unused.
+#ifndef __SANITIZE_ADDRESS__
+// Bytes cut from the current chunk; the tail of a chunk too short for the
+// request is left unused.
+static void *carve(size_t bytes)
+{
+	enum : size_t { CHUNK = 64 * 1024 };
+	static char *cur, *end;
+	if (static_cast<size_t>(end - cur) < bytes) {
+		cur = static_cast<char *>(emalloc(CHUNK, "carve", "chunk"));
+		end = cur + CHUNK;
+	}
+	void *p = cur;
+	cur += bytes;
+	return p;
+}
+#endif
+
 void *more_sized_block(size_t size)
 {
 #ifndef __SANITIZE_ADDRESS__
 	if (size <= SIZED_MAX) {
-		enum : size_t { CHUNK = 64 * 1024 };
-		static char *cur, *end;
 		size_t bytes = (size + SIZED_STEP - 1) / SIZED_STEP * SIZED_STEP;
-		if (bytes < sizeof(block_item))
-			bytes = sizeof(block_item);
-		if (static_cast<size_t>(end - cur) < bytes) {
-			cur = static_cast<char *>(emalloc(CHUNK, "more_sized_block", "chunk"));
-			end = cur + CHUNK;
-		}
-		void *p = cur;
-		cur += bytes;
-		return p;
+		return carve(bytes < sizeof(block_item) ? sizeof(block_item) : bytes);
 	}
 #endif
 	return emalloc(size, "more_sized_block", "block");
 }
 
+// An empty node list takes one node from the chunk the str buckets come
+// from: the value node of a new element, made right after its bucket,
+// then shares the bucket's cache lines.
 NODE *pop_free_node_slow()
 {
+#ifndef __SANITIZE_ADDRESS__
+	return static_cast<NODE *>(carve(sizeof(NODE)));
+#else
 	return static_cast<NODE *>(more_blocks(BLOCK_NODE));
+#endif
 }
 
 // ---------------------------------------------------------------- makers

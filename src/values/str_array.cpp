@@ -205,6 +205,8 @@ static BUCKET **str_find(NODE *symbol, NODE *s, uint32_t code, uint32_t hash1)
 		BUCKET *b = *lp;
 		if (b->ahcode != code || b->ahname_len != len)
 			continue;
+		// the caller reads the value next: start loading it now
+		__builtin_prefetch(b->ahvalue);
 		if (!kept_whole(b)) {
 			if (memcmp(bucket_text(b), s->stptr, len) == 0)
 				return lp;

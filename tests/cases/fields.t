@@ -190,6 +190,8 @@ $ printf 'a b c\nd e f\n' > t; vorn '{ print $1 (getline) $1; print $0 (getline)
 > a1d
 > d e f0d e f
 > a d
+$ printf 'a b c d e\nf g h i j\n' | vorn 'function f(x) { getline; return x } { print $1, f($5), $5 }'
+> a e j
 
 === $0 and fields keep their text while later records are read and files close
 $ printf 'a b c\nd e f\n' > t; vorn '{ print $0, ($0 = "x"), (getline), $0 }' t

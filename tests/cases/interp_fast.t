@@ -3,7 +3,7 @@
 # statements `v++`, `a[k]++`, `v += e` and `s = s x y` done in place, a
 # variable's plain number replaced in place (its integer text made when
 # first used), int(), sqrt() and length() on the top item, fields read by
-# a plain number.
+# a plain number or a constant.
 
 vorn 'BEGIN { for (i = 0; i < 3; i++) s = s i; while (j <= 2) j++; do k--; while (k > -2); print s, i, j, k }' => 012 3 3 -2
 vorn 'BEGIN { x = 5; y = x; x++; x--; x++; a = 1; b = a; a += 2; a -= 1; print x, y, a, b }' => 6 5 2 1
@@ -19,6 +19,7 @@ vorn 'BEGIN { a["x"] = "abc"; a["x"]++; b = a["y"] = 5; c = a["y"]; a["y"]--; a[
 vorn 'BEGIN { x = -log(0) - -log(0); y = x; s = "4a"; t = s; s += 1; u = 7; w = u; u -= 2.5; v -= "x"; print (x < 1), (x > 1), (x == y), (1 < x), (x != 2), s, t, u, w, v }' => 0 1 1 1 1 5 4a 4.5 7 0
 printf 'a b c d\n' | vorn '{ for (i = 1; i <= NF; i++) { s = s $i; if (i == 2) NF = 3 } n = "10"; for (j = 0; j < n; j++) ; k = 0; while (k != 3) k++; u = -log(0) - -log(0); if (u > 1) t = "nan"; if (z < 1) t = t " z"; if (1 >= u) t = t " no"; print s, j, k, t }' => abc 2 3 nan z
 vorn 'function f(p) { p = p "-" p 1; return p } BEGIN { s = "ab"; s = s "," s; t = s; s = s "x" 0.5; u = 5; u = u "a" 1; v = v "q" 2; CONVFMT = "%.1f"; w = w 0.25 "|" 7; print s, t, u, v, w, f("k") }' => ab,abx0.5 ab,ab 5a1 q2 0.2|7 k-k1
+echo 'a b c' | vorn '{ x = $1.5 $"2" $(3) "," $0; $2 = "x"; print x, $2, $0 }' => abc,a b c x a x c
 
 # A variable's integer text is made when it is first used, FILENAME's at once
 # (diagnostics print it).
