@@ -1344,17 +1344,22 @@ bool flush_failed(redirection *rp, FILE *fp)
 // The stream a statement without redirection writes to.
 inline FILE *default_stream() { return do_debug() ? output_stream : stdout; }
 
+// The values above an array at base[i] are released, then the array is
+// fatal.
+VORN_NORETURN __attribute__((noinline)) void array_among_values(NODE **base, long i, long n)
+{
+	for (long j = i + 1; j < n; j++)
+		DEREF(base[j]);
+	pop_scalar_fatal(base[i]);
+}
+
 // `n` values at `base`: an array among them is fatal after the values
 // above it (popped first) were released.
-void check_scalars(NODE **base, long n)
+inline void check_scalars(NODE **base, long n)
 {
-	for (long i = n; i-- > 0;) {
-		if (base[i]->type == Node_var_array) {
-			for (long j = i + 1; j < n; j++)
-				DEREF(base[j]);
-			pop_scalar_fatal(base[i]);
-		}
-	}
+	for (long i = n; i-- > 0;)
+		if (base[i]->type == Node_var_array)
+			array_among_values(base, i, n);
 }
 
 void release_top(long n)
@@ -1654,6 +1659,7 @@ void do_print(int nargs, int redirtype)
 		}
 	}
 	if (fp != nullptr) {
+		const bool plain = plain_stream(rp);
 		for (long i = 0; i < nargs; i++) {
 			NODE *v = base[i];
 			char digits[24];
@@ -1664,6 +1670,12 @@ void do_print(int nargs, int redirtype)
 				text = digits;
 			}
 			if (i + 1 < nargs) {
+				// the value and OFS, neither flushed, in one go
+				if (plain && buffer_room(fp, len + OFSlen)) {
+					buffer_put(fp, text, len);
+					buffer_put_short(fp, OFS, OFSlen);
+					continue;
+				}
 				put_text("print", rp, false, text, len, fp);
 				if (OFSlen > 0)
 					put_text("print", rp, false, OFS, OFSlen, fp);
