@@ -1599,10 +1599,15 @@ inline void put_flushed(const char *op, redirection *rp, const char *a, size_t a
 	put_text(op, rp, true, a, alen, fp);
 }
 
-// put_line for the other cases: two put_text calls.
+// put_line for the other cases: mostly two put_text calls.
 __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
                                              const char *b, size_t blen, FILE *fp)
 {
+	// unbuffered standard error gets the line in one write instead of one
+	// for each piece
+	if (fp == stderr && rp != nullptr && plain_output(rp->output)
+	    && write_through(op, rp, fp, a, alen, b, blen))
+		return;
 	put_text(op, rp, false, a, alen, fp);
 	if (blen > 0)
 		put_text(op, rp, true, b, blen, fp);
@@ -1610,8 +1615,8 @@ __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, co
 
 // `a` without a flush, then ORS `b` (when not empty) with one, as two
 // put_text calls would write them, in one copy or one system call.
-inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
-                     size_t blen, FILE *fp)
+__attribute__((always_inline)) inline void put_line(const char *op, redirection *rp, const char *a,
+                                                   size_t alen, const char *b, size_t blen, FILE *fp)
 {
 	if (plain_stream(rp)) {
 		if (blen == 0 || !flush_due(rp, fp)) {
@@ -1620,10 +1625,6 @@ inline void put_line(const char *op, redirection *rp, const char *a, size_t alen
 				buffer_put_short(fp, b, blen);
 				return;
 			}
-			// unbuffered standard error gets the line in one write
-			// instead of one for each piece
-			if (fp == stderr && rp != nullptr && write_through(op, rp, fp, a, alen, b, blen))
-				return;
 		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
 			return;
 		}
