@@ -1344,17 +1344,22 @@ bool flush_failed(redirection *rp, FILE *fp)
 // The stream a statement without redirection writes to.
 inline FILE *default_stream() { return do_debug() ? output_stream : stdout; }
 
+// The values above an array at base[i] are released, then the array is
+// fatal.
+VORN_NORETURN __attribute__((noinline)) void array_among_values(NODE **base, long i, long n)
+{
+	for (long j = i + 1; j < n; j++)
+		DEREF(base[j]);
+	pop_scalar_fatal(base[i]);
+}
+
 // `n` values at `base`: an array among them is fatal after the values
 // above it (popped first) were released.
-void check_scalars(NODE **base, long n)
+inline void check_scalars(NODE **base, long n)
 {
-	for (long i = n; i-- > 0;) {
-		if (base[i]->type == Node_var_array) {
-			for (long j = i + 1; j < n; j++)
-				DEREF(base[j]);
-			pop_scalar_fatal(base[i]);
-		}
-	}
+	for (long i = n; i-- > 0;)
+		if (base[i]->type == Node_var_array)
+			array_among_values(base, i, n);
 }
 
 void release_top(long n)
@@ -1599,10 +1604,15 @@ inline void put_flushed(const char *op, redirection *rp, const char *a, size_t a
 	put_text(op, rp, true, a, alen, fp);
 }
 
-// put_line for the other cases: two put_text calls.
+// put_line for the other cases: mostly two put_text calls.
 __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
                                              const char *b, size_t blen, FILE *fp)
 {
+	// unbuffered standard error gets the line in one write instead of one
+	// for each piece
+	if (fp == stderr && rp != nullptr && plain_output(rp->output)
+	    && write_through(op, rp, fp, a, alen, b, blen))
+		return;
 	put_text(op, rp, false, a, alen, fp);
 	if (blen > 0)
 		put_text(op, rp, true, b, blen, fp);
@@ -1610,8 +1620,8 @@ __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, co
 
 // `a` without a flush, then ORS `b` (when not empty) with one, as two
 // put_text calls would write them, in one copy or one system call.
-inline void put_line(const char *op, redirection *rp, const char *a, size_t alen, const char *b,
-                     size_t blen, FILE *fp)
+__attribute__((always_inline)) inline void put_line(const char *op, redirection *rp, const char *a,
+                                                   size_t alen, const char *b, size_t blen, FILE *fp)
 {
 	if (plain_stream(rp)) {
 		if (blen == 0 || !flush_due(rp, fp)) {
@@ -1620,10 +1630,6 @@ inline void put_line(const char *op, redirection *rp, const char *a, size_t alen
 				buffer_put_short(fp, b, blen);
 				return;
 			}
-			// unbuffered standard error gets the line in one write
-			// instead of one for each piece
-			if (fp == stderr && rp != nullptr && write_through(op, rp, fp, a, alen, b, blen))
-				return;
 		} else if (rp != nullptr && write_through(op, rp, fp, a, alen, b, blen)) {
 			return;
 		}
@@ -1653,6 +1659,7 @@ void do_print(int nargs, int redirtype)
 		}
 	}
 	if (fp != nullptr) {
+		const bool plain = plain_stream(rp);
 		for (long i = 0; i < nargs; i++) {
 			NODE *v = base[i];
 			char digits[24];
@@ -1663,6 +1670,12 @@ void do_print(int nargs, int redirtype)
 				text = digits;
 			}
 			if (i + 1 < nargs) {
+				// the value and OFS, neither flushed, in one go
+				if (plain && buffer_room(fp, len + OFSlen)) {
+					buffer_put(fp, text, len);
+					buffer_put_short(fp, OFS, OFSlen);
+					continue;
+				}
 				put_text("print", rp, false, text, len, fp);
 				if (OFSlen > 0)
 					put_text("print", rp, false, OFS, OFSlen, fp);

@@ -140,12 +140,55 @@ static inline NODE *add_to_slot(NODE **lhs, NODE *t2, bool minus)
 	return *lhs = number_ops.make_number(x);
 }
 
+// A value whose number is current and not an arbitrary-precision one.
+static inline bool bare_number(const NODE *n)
+{
+	return (n->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
+}
+
 // The field a plain number names when lint has nothing to say, else -1.
 static inline long field_index_of(const NODE *n)
 {
-	if ((n->flags & (NUMCUR | MPFN | MPZN)) != NUMCUR || do_lint() || !(n->number >= 0 && n->number < 2147483648.0))
+	if (!bare_number(n) || do_lint() || !(n->number >= 0 && n->number < 2147483648.0))
 		return -1;
 	return double_to_int32(n->number);
+}
+
+// The number the instruction `ip` makes of the plain number `a` when that
+// needs no diagnostic (arithmetic with a constant, int(), sqrt()); false
+// when `ip` is none of those or has something to say.
+static inline bool number_op_of(INSTRUCTION *ip, AWKNUM a, AWKNUM *out)
+{
+	OPCODE op = ip->opcode;
+	if (op == Op_builtin) {
+		if (do_lint())
+			return false;
+		if (ip->builtin() == do_int) {
+			*out = double_to_integer(a);
+			return true;
+		}
+		if (ip->builtin() == do_sqrt && a >= 0) {
+			*out = sqrt(a);
+			return true;
+		}
+		return false;
+	}
+	if (op != Op_plus_i && op != Op_minus_i && op != Op_times_i && op != Op_quotient_i && op != Op_mod_i)
+		return false;
+	NODE *c = ip->memory();
+	if (!bare_number(c))
+		return false;
+	AWKNUM b = c->number;
+	if (b == 0 && (op == Op_quotient_i || op == Op_mod_i))
+		return false;   // the instruction's own fatal error
+	switch (op) {
+	case Op_plus_i: *out = a + b; break;
+	case Op_minus_i: *out = a - b; break;
+	case Op_times_i: *out = a * b; break;
+	case Op_quotient_i: *out = a / b; break;
+	default: *out = fmod(a, b); break;
+	}
+	return true;
 }
 
 // Pushes a field's value (for reading) with one more reference.
@@ -691,6 +734,11 @@ static int interpret(INSTRUCTION *pc)
 					} else if (nop == Op_field_spec && field_index_of(r) >= 0) {
 						// `$v`: the field goes on the stack, not v
 						push_field(field_index_of(r));
+						ni = ni->nexti;
+						NEXT_OP;
+					} else if (bare_number(r) && number_op_of(ni, r->number, &x)) {
+						// `v + 1`, `int(v)`: the result goes on the stack, not v
+						PUSH(make_number_node(x));
 						ni = ni->nexti;
 						NEXT_OP;
 					}
@@ -1446,27 +1494,16 @@ static int interpret(INSTRUCTION *pc)
 			// top item.
 			if ((fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
 				t1 = TOP();
-				if (fn == do_length) {
-					if (t1->type == Node_val) {
-						x = static_cast<AWKNUM>(force_string(t1)->stlen);
-						replace_top_number(t1, x);
-						NEXT_OP;
-					}
-					goto call_builtin;
+				if (fn == do_length && t1->type == Node_val) {
+					x = static_cast<AWKNUM>(force_string(t1)->stlen);
+					replace_top_number(t1, x);
+					NEXT_OP;
 				}
-				if (t1->type == Node_val && (t1->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR) {
-					x = t1->number;
-					if (fn == do_int) {
-						replace_top_number(t1, double_to_integer(x));
-						NEXT_OP;
-					}
-					if (x >= 0) {
-						replace_top_number(t1, sqrt(x));
-						NEXT_OP;
-					}
+				if (t1->type == Node_val && bare_number(t1) && number_op_of(pc, t1->number, &x)) {
+					replace_top_number(t1, x);
+					NEXT_OP;
 				}
 			}
-		call_builtin:
 			r = fn(static_cast<int>(pc->expr_count()));
 			PUSH(r);
 			NEXT_OP;

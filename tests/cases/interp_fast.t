@@ -35,3 +35,9 @@ $ vorn '{ v = 2.7; w = "3"; print $v, $w, $u; v = -1; print $v }'
 > b c a b c
 2> vorn: cmd. line:1: (FILENAME=- FNR=1) fatal: attempt to access field -1
 ? 2
+
+=== a variable with a constant operand, or int() and sqrt() of it
+$ vorn 'BEGIN { x = 7; y = x + 1; z = x * 2 - x / 2; w = x % 3; v = x - 0.5; u = x + "3"; t = int(v); q = sqrt(x - 3); print x, y, z, w, v, u, t, q; r = x % 0 }'
+> 7 8 10.5 1 6.5 10 6 2
+2> vorn: cmd. line:1: fatal: division by zero attempted in `%'
+? 2
