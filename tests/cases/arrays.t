@@ -117,6 +117,15 @@ $ vorn 'function f(loc, k) { loc["p"]; loc["q"]; for (k in loc) { delete loc; re
 > 2 0
 > 0 0
 
+=== walks nested 300 deep, a typed-regexp key deleted mid-walk, a table grown mid-walk
+$ vorn 'function f(d,   k) { if (d == 0) { delete a; return 1 } for (k in a) return f(d - 1) + 1 } BEGIN { a["x"]; a["y"]; print f(300), length(a) }'
+$ vorn 'BEGIN { r = @/x/; a[r]; a["q"]; for (k in a) { delete a; print typeof(k), k } }' | sort
+$ vorn 'BEGIN { for (i = 1; i <= 30; i++) a["k" i]; for (k in a) { a[k "x"]; n++ } print n, length(a) }'
+> 301 0
+> regexp x
+> string q
+> 30 60
+
 === an unsorted walk makes the same keys as a sorted one
 $ vorn 'BEGIN { CONVFMT = "%.2g"; a[0.123]; a["s"]; for (k in a) print k, k + 0, typeof(k) }' | sort
 > 0.12 0.123 string
