@@ -41,6 +41,9 @@ const char *const rule_kind_names[] = { "?", "BEGIN", "Rule", "END", "BEGINFILE"
 // must see every store).
 static NODE *set_array = nullptr;
 static NODE *set_idx = nullptr;
+// A variable with an assign hook assigned through SYMTAB: its hook runs
+// after the assignment, as for the plain name.
+static NODE *set_symtab_var = nullptr;
 
 // ---------------------------------------------------------------- helpers
 
@@ -398,6 +401,8 @@ static NODE **element_lvalue(NODE *array, NODE *subs)
 			e->type = Node_var;
 			e->value = dupnode(Nnull_string);
 		}
+		if (e->assign_hook != nullptr)
+			set_symtab_var = e;
 		return &e->value;
 	}
 	if (e == nullptr)
@@ -1129,7 +1134,7 @@ static int interpret(INSTRUCTION *pc)
 					// A statement `a[k]++` (or `--`) on a kind with no store
 					// operation: done here, as for a variable.
 					OPCODE op = ni->opcode;
-					if (op >= Op_preincrement && op <= Op_postdecrement
+					if (op >= Op_preincrement && op <= Op_postdecrement && set_symtab_var == nullptr
 					    && ni->nexti->opcode == Op_subscript_assign && ni->nexti->nexti->opcode == Op_pop) {
 						bump_slot(lhs, increment_of(op));
 						ni = ni->nexti->nexti->nexti;
@@ -1141,6 +1146,12 @@ static int interpret(INSTRUCTION *pc)
 			NEXT_OP;
 
 		CASE(Op_subscript_assign):
+			if (set_symtab_var != nullptr) [[unlikely]] {
+				NODE *v = set_symtab_var;
+				set_symtab_var = nullptr;
+				if (!nothing_assigned(pc))
+					v->assign_hook();
+			}
 			if (set_idx != nullptr) {
 				if (!nothing_assigned(pc))
 					assoc_store(set_array, set_idx);
@@ -1231,6 +1242,11 @@ static int interpret(INSTRUCTION *pc)
 			force_string(*lhs);
 			assoc_store(t1, t2);
 			DEREF(t2);
+			if (set_symtab_var != nullptr) [[unlikely]] {
+				NODE *v = set_symtab_var;
+				set_symtab_var = nullptr;
+				v->assign_hook();
+			}
 			NEXT_OP;
 
 		CASE(Op_store_field): {

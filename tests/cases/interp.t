@@ -49,6 +49,14 @@ $ vorn 'function f() {} BEGIN { x = 1; SYMTAB["x"] = 5; print x, FUNCTAB["f"], S
 2> vorn: cmd. line:1: fatal: cannot assign to arbitrary elements of SYMTAB
 ? 2
 
+=== a built-in variable assigned through SYMTAB takes effect as under its own name
+$ printf 'a b\nc,d e\nf\n' | vorn 'NR == 1 { SYMTAB["NF"] = 1; print; SYMTAB["FS"] = ","; SYMTAB["NR"] = 10; print NR } NR == 11 { print $1; SYMTAB["NR"]++; getline SYMTAB["OFS"] } END { $0 = "x,y"; $1 = $1; print NR, $0; sub(/3/, "7", SYMTAB["NR"]); print NR }'
+> a
+> 10
+> c
+> 13fxfy
+> 17
+
 === fields and OFS
 $ echo 'a b c' | vorn '{ $2 = "X"; OFS = "-"; print; $1 = $1; print }'
 > a X c
