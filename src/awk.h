@@ -96,6 +96,7 @@ struct NODE {
 	union {                 // the word after flags would be padding
 		int32_t comment_type;                    // Node_val of a comment
 		int32_t re_cnt;                          // Node_regex: recompilation counter
+		uint32_t array_size;                     // str and int kinds: chain heads
 	};
 	union {
 		// Node_val; the hot fields come first, within one cache line
@@ -152,13 +153,12 @@ struct NODE {
 				NODE *for_array;                 // Node_arrayfor
 				NODE *fparms;                    // Node_func: parameter list
 			};
-			char *vname;
-			NODE *xarray;                        // auxiliary array
 			union {
-				size_t array_size;               // size of the kind's own table
+				char *vname;
 				const char *saved_source;        // Node_frame
 				size_t for_list_size;            // Node_arrayfor
 			};
+			NODE *xarray;                        // auxiliary array
 			union {
 				size_t table_size;               // number of elements
 				long stack_mark;                 // Node_frame
@@ -167,7 +167,7 @@ struct NODE {
 		};
 	};
 };
-static_assert(sizeof(NODE) == 80, "a node is 80 bytes");
+static_assert(sizeof(NODE) == 72, "a node is 72 bytes");
 
 // ---------------------------------------------------------------- arrays
 
