@@ -197,8 +197,7 @@ struct BUCKET {
 			BUCKET *next;
 			NODE *val;
 			uint32_t code;      // the full hash code of the text
-			uint32_t len;       // the text's length (UINT32_MAX: see the kept node)
-			uint32_t flags;     // the subscript's flags; 0 when a node keeps it whole
+			uint32_t shape;     // the subscript's flags and length (see str_array.cpp)
 		} hs;
 		struct {
 			BUCKET *next;
@@ -209,8 +208,7 @@ struct BUCKET {
 	};
 };
 #define ahnext   hs.next
-#define ahname_len hs.len
-#define ahname_flags hs.flags
+#define ahname_shape hs.shape
 #define ahcode   hs.code
 #define ahvalue  hs.val
 #define ainext   hi.next

@@ -49,12 +49,28 @@ static NODE *success_marker;
 // A bucket holds its subscript itself rather than an index node: after the
 // fixed fields comes the text, or, for a subscript with a current number,
 // that number and then the text. str_list rebuilds the node from these.
-// An unusual subscript (a typed regexp, a -M number, a text too long for
-// the length field) keeps its node whole instead, with flags 0.
-enum : size_t { TEXT_AT = 28, EXTRA_AT = 32, TEXT_AFTER_EXTRA = 40 };
-static_assert(offsetof(BUCKET, hs.flags) + sizeof(uint32_t) == TEXT_AT, "str bucket layout");
+// The shape word holds the subscript's flags in its low bits and the
+// text's length above them. An unusual subscript (a typed regexp, a -M
+// number, a text of LONG_TEXT bytes or more) keeps its node whole instead,
+// with flags 0 and the length LONG_TEXT at most.
+enum : uint32_t {
+	FLAG_BITS = 19,
+	INDEX_FLAGS = (1u << FLAG_BITS) - 1,
+	LONG_TEXT = (1u << (32 - FLAG_BITS)) - 1,
+};
+static_assert(static_cast<uint32_t>(REGEX) <= INDEX_FLAGS, "str bucket flag bits");
+enum : size_t { TEXT_AT = 24, EXTRA_AT = 24, TEXT_AFTER_EXTRA = 32 };
+static_assert(offsetof(BUCKET, hs.shape) + sizeof(uint32_t) == TEXT_AT, "str bucket layout");
 
-static inline bool kept_whole(const BUCKET *b) { return b->ahname_flags == 0; }
+static inline uint32_t bucket_flags(const BUCKET *b) { return b->ahname_shape & INDEX_FLAGS; }
+static inline uint32_t bucket_length(const BUCKET *b) { return b->ahname_shape >> FLAG_BITS; }
+static inline bool kept_whole(const BUCKET *b) { return bucket_flags(b) == 0; }
+
+// The length as the bucket stores it; a longer text needs a kept node.
+static inline uint32_t short_length(size_t len)
+{
+	return len < LONG_TEXT ? static_cast<uint32_t>(len) : LONG_TEXT;
+}
 
 static inline NODE *kept_node(const BUCKET *b)
 {
@@ -82,18 +98,12 @@ static inline size_t text_offset(uint32_t flags)
 
 static inline const char *bucket_text(const BUCKET *b)
 {
-	return reinterpret_cast<const char *>(b) + text_offset(b->ahname_flags);
+	return reinterpret_cast<const char *>(b) + text_offset(bucket_flags(b));
 }
 
 static inline size_t bucket_size(const BUCKET *b)
 {
-	return kept_whole(b) ? EXTRA_AT + sizeof(NODE *) : text_offset(b->ahname_flags) + b->ahname_len;
-}
-
-// The length as the bucket stores it; a longer text needs a kept node.
-static inline uint32_t short_length(size_t len)
-{
-	return len < UINT32_MAX ? static_cast<uint32_t>(len) : UINT32_MAX;
+	return kept_whole(b) ? EXTRA_AT + sizeof(NODE *) : text_offset(bucket_flags(b)) + bucket_length(b);
 }
 
 // The subscript as the node str_lookup would have kept, a new reference.
@@ -101,8 +111,8 @@ static NODE *index_node(const BUCKET *b)
 {
 	if (kept_whole(b))
 		return dupnode(kept_node(b));
-	NODE *r = make_string(bucket_text(b), b->ahname_len);
-	r->flags = b->ahname_flags;
+	NODE *r = make_string(bucket_text(b), bucket_length(b));
+	r->flags = bucket_flags(b);
 	if ((r->flags & NUMCUR) != 0)
 		r->number = kept_number(b);
 	return r;
@@ -201,9 +211,10 @@ static BUCKET **str_find(NODE *symbol, NODE *s, uint32_t code, uint32_t hash1)
 {
 	// code and length sit beside the link, so a miss reads no text
 	uint32_t len = short_length(s->stlen);
+	uint32_t want = len << FLAG_BITS;
 	for (BUCKET **lp = &symbol->buckets[hash1]; *lp != nullptr; lp = &(*lp)->ahnext) {
 		BUCKET *b = *lp;
-		if (b->ahcode != code || b->ahname_len != len)
+		if (b->ahcode != code || (b->ahname_shape & ~INDEX_FLAGS) != want)
 			continue;
 		// the caller reads the value next: start loading it now
 		__builtin_prefetch(b->ahvalue);
@@ -230,23 +241,29 @@ static BUCKET *new_bucket(NODE *subs)
 		flags = MALLOC | STRING | STRCUR;
 		if ((subs->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR)
 			flags |= NUMCUR;
-	} else {
+	} else
 		flags = (subs->flags | MALLOC) & ~WSTRCUR;
-		if ((flags & (REGEX | MPFN | MPZN)) != 0 || subs->stlen >= UINT32_MAX) {
-			BUCKET *b = static_cast<BUCKET *>(get_sized_block(EXTRA_AT + sizeof(NODE *)));
-			keep_node(b, dupnode(subs));
-			b->ahname_flags = 0;
-			b->ahname_len = short_length(subs->stlen);
-			return b;
-		}
+	if ((flags & (REGEX | MPFN | MPZN)) != 0 || subs->stlen >= LONG_TEXT) {
+		NODE *name;
+		if (copied) {
+			name = make_string(subs->stptr, subs->stlen);
+			if ((flags & NUMCUR) != 0) {
+				name->number = subs->number;
+				name->flags |= NUMCUR;
+			}
+		} else
+			name = dupnode(subs);
+		BUCKET *b = static_cast<BUCKET *>(get_sized_block(EXTRA_AT + sizeof(NODE *)));
+		keep_node(b, name);
+		b->ahname_shape = short_length(subs->stlen) << FLAG_BITS;
+		return b;
 	}
 	size_t at = text_offset(flags);
 	BUCKET *b = static_cast<BUCKET *>(get_sized_block(at + subs->stlen));
 	if ((flags & NUMCUR) != 0)
 		memcpy(reinterpret_cast<char *>(b) + EXTRA_AT, &subs->number, sizeof(AWKNUM));
 	memcpy(reinterpret_cast<char *>(b) + at, subs->stptr, subs->stlen);
-	b->ahname_flags = flags;
-	b->ahname_len = static_cast<uint32_t>(subs->stlen);
+	b->ahname_shape = flags | static_cast<uint32_t>(subs->stlen) << FLAG_BITS;
 	return b;
 }
 

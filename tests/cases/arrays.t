@@ -14,6 +14,7 @@ $ echo 010 | vorn '{ x = $1 + 0; a[$1]; a[$5] } END { for (k in a) print "[" k "
 $ vorn 'BEGIN { CONVFMT = "%.2g"; a[0.123]; a[1e300 * 1e300]; b = 0.5; a[b]; a[-0.0]; CONVFMT = "%d"; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) print k, k + 0, typeof(k) }'
 $ vorn 'BEGIN { x = "abc"; a[x]; x = x "d"; a[5]; a[x y]; a[z]; r = @/ab+/; a[r]; PROCINFO["sorted_in"] = "@ind_str_asc"; for (k in a) print "[" k "]", typeof(k) }'
 $ printf 'a\0b c\n' | vorn '{ a[$0]; a[$1] } END { for (k in a) print length(k) }'
+$ vorn 'BEGIN { CONVFMT = "%9000.1f"; a[0.5]; for (k in a) print length(k), k + 0, typeof(k); if (sprintf("%9000.1f", 0.5) in a) print "in" }'
 > +5 strnum 1
 > 0x11 string 1
 > 2e1 strnum 0
@@ -31,6 +32,8 @@ $ printf 'a\0b c\n' | vorn '{ a[$0]; a[$1] } END { for (k in a) print length(k) 
 > [abcd] string
 > 5
 > 3
+> 9000 0.5 string
+> in
 
 === str subscripts through ENVIRON, delete, re-insertion and a copied subarray
 $ vorn 'BEGIN { ENVIRON[5] = 1; ENVIRON[2.5]; for (k in ENVIRON) if (k == 5 || k == 2.5) print k, typeof(k) }' | sort

@@ -358,13 +358,21 @@ TEST_F(Arrays, StrSubscriptsKeepTheirText)
 	assoc_clear(a);
 }
 
-// Subscripts of every length up to past the pooled block sizes, plain and
-// with a number, survive deletes and re-insertion among each other.
+// Subscripts of every length up to past the pooled block sizes and around
+// the longest text a bucket holds itself, plain and with a number, survive
+// deletes and re-insertion among each other.
 TEST_F(Arrays, StrSubscriptsOfEveryLength)
 {
 	NODE *a = new_named_array("a");
+	std::vector<int> lengths;
+	for (int i = 0; i <= 300; i++)
+		lengths.push_back(i);
+	for (int i = 8189; i <= 8194; i++)
+		lengths.push_back(i);
 	auto key = [](int i) { return std::string(static_cast<size_t>(i), static_cast<char>('a' + i % 26)); };
-	auto sub = [&](int i) { return i % 3 == 0 ? make_string(key(i).data(), key(i).size()) : num(i + 0.5); };
+	auto sub = [&](int i) {
+		return i % 3 == 0 || i > 300 ? make_string(key(i).data(), key(i).size()) : num(i + 0.5);
+	};
 	auto name = [&](int i) {
 		NODE *n = sub(i);
 		std::string t = text(n);
@@ -372,12 +380,14 @@ TEST_F(Arrays, StrSubscriptsOfEveryLength)
 		return t;
 	};
 	for (int round = 0; round < 2; round++) {
-		for (int i = 0; i <= 300; i++)
+		for (int i : lengths)
 			put(a, sub(i), num(i));
-		for (int i = 0; i <= 300; i += 2)
-			del(a, sub(i));
+		for (int i : lengths)
+			if (i % 2 == 0)
+				del(a, sub(i));
 	}
-	for (int i = 0; i <= 300; i++) {
+	std::vector<std::string> got, want;
+	for (int i : lengths) {
 		NODE *v = get(a, sub(i));
 		if (i % 2 == 0)
 			EXPECT_EQ(v, nullptr) << i;
@@ -385,18 +395,17 @@ TEST_F(Arrays, StrSubscriptsOfEveryLength)
 			ADD_FAILURE() << i;
 		else
 			EXPECT_EQ(v->number, i) << i;
+		if (i % 2 != 0)
+			want.push_back(name(i));
 	}
 	size_t n;
 	NODE **list = assoc_list(a, "@unsorted", SORT_FOR_IN, &n);
-	ASSERT_EQ(n, 150u);
-	std::vector<std::string> got, want;
+	ASSERT_EQ(n, want.size());
 	for (size_t i = 0; i < n; i++) {
 		got.push_back(text(list[i]));
 		DEREF(list[i]);
 	}
 	free(list);
-	for (int i = 1; i <= 300; i += 2)
-		want.push_back(name(i));
 	std::sort(got.begin(), got.end());
 	std::sort(want.begin(), want.end());
 	EXPECT_EQ(got, want);
