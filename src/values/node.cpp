@@ -96,7 +96,7 @@ static void *carve(size_t bytes)
 	enum : size_t { CHUNK = 64 * 1024 };
 	static char *cur, *end;
 	if (static_cast<size_t>(end - cur) < bytes) {
-		cur = static_cast<char *>(emalloc(CHUNK, "carve", "chunk"));
+		cur = static_cast<char *>(emalloc(CHUNK, "more_blocks", "freep"));
 		end = cur + CHUNK;
 	}
 	void *p = cur;
@@ -113,7 +113,7 @@ void *more_sized_block(size_t size)
 		return carve(bytes < sizeof(block_item) ? sizeof(block_item) : bytes);
 	}
 #endif
-	return emalloc(size, "more_sized_block", "block");
+	return emalloc(size, "more_blocks", "freep");
 }
 
 // An empty node list takes one node from the chunk the str buckets come
