@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "front/codegen.h"
 #include "front/codegen_internal.h"
@@ -577,6 +578,11 @@ INSTRUCTION *mk_in_array(INSTRUCTION *subs, INSTRUCTION *array, INSTRUCTION *op,
 
 // ---------------------------------------------------------------- && and ||
 
+// The instruction before each chain's closing one, so that a long chain
+// grows in constant time: the closing instruction moves to the new end and
+// the plain operators already aimed at it stay aimed.
+static std::unordered_map<INSTRUCTION *, INSTRUCTION *> boolean_final_pred;
+
 INSTRUCTION *mk_boolean(INSTRUCTION *left, INSTRUCTION *right, INSTRUCTION *op)
 {
 	// Operand 2 links each plain operator of a chain to the one before it
@@ -586,25 +592,26 @@ INSTRUCTION *mk_boolean(INSTRUCTION *left, INSTRUCTION *right, INSTRUCTION *op)
 	add_lint(right, LINT_assign_in_cond);
 
 	INSTRUCTION *tp = left->lasti();
-	if (tp->opcode == final_opc) {
-		op->opcode = final_opc;
-		op->line_range() = tp;
-		list_append(right, op);
-		for (INSTRUCTION *ip = tp->line_range(); ip != nullptr; ip = ip->line_range()) {
-			vorn_assert(ip->opcode == opc);
-			vorn_assert(ip->target_jmp() == tp);
-			ip->target_jmp() = op;
-		}
-		tp->opcode = opc;
-		tp->target_jmp() = op;
-		// the token stood where the old end now is: its comment goes there
-		tp->comment = op->comment;
-		op->comment = nullptr;
+	auto pred = boolean_final_pred.find(tp);
+	if (tp->opcode == final_opc && pred != boolean_final_pred.end() && pred->second->nexti == tp) {
+		// op takes the closing instruction's place (its line too), the
+		// closing one goes after the right operand
+		pred->second->nexti = op;
+		op->nexti = nullptr;
+		left->lasti() = op;
+		op->target_jmp() = tp;
+		op->line_range() = tp->line_range();
+		tp->line_range() = op;
+		std::swap(op->source_line, tp->source_line);
+		tp->comment = nullptr;
+		pred->second = right->lasti();
+		list_append(right, tp);
 		return list_merge(left, right);
 	}
 
 	INSTRUCTION *fin = instruction(final_opc);
 	fin->source_line = op->source_line;
+	boolean_final_pred[fin] = right->lasti();
 	list_append(right, fin);
 	add_lint(left, LINT_assign_in_cond);
 	op->target_jmp() = fin;

@@ -270,3 +270,6 @@ vorn 'BEGIN { a[1,2,3] = 1; for (k in a) { split(k, p, SUBSEP); print p[1], p[2]
 vorn 'BEGIN { a[1,2,3,4,5,6,7,8] = 1; delete a[1,2,3,4,5,6,7,8]; for (k in a) n++; print n + 0, ((1,2) in a) }' => 0 0
 vorn 'BEGIN { f = "sprintf"; print @f("%s%s%s%s%s%s", "a", "b", "c", "d", "e", "f") }' => abcdef
 vorn 'BEGIN { s = "a" x "b" x "c" x "d" x "e" x "f"; print s }' => abcdef
+
+# a chain of 200,000 operators compiles in linear time
+vorn 'BEGIN { printf "BEGIN { x = a0"; for (i = 1; i < 200000; i++) printf " || a%d && b", i; print "; print x, y = 1 && 2 && z }" }' > p.awk && vorn -f p.awk => 0 0
