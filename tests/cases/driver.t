@@ -325,3 +325,8 @@ $ vorn --lint '{ print FILENAME ": " $0 }' 1x=3
 $ vorn 'function f() { } { print }' f=1 </dev/null; echo $?
 > 2
 2> vorn: fatal: cannot use function `f' as variable name
+
+=== -M, not built yet, runs in double precision and says so
+$ vorn -M 'BEGIN { x = ""; print x + 1, 2^53 + 1 }'
+> 1 9007199254740992
+2> vorn: warning: -M ignored: arbitrary-precision arithmetic is not available in this build
