@@ -1077,8 +1077,13 @@ static int interpret(INSTRUCTION *pc)
 			if (r == nullptr)
 				*lhs = r = dupnode(Nnull_string);
 			DEREF(t2);
-			if (t1 == SYMTAB && r->type == Node_var)
-				r = r->value;
+			if (t1 == SYMTAB) [[unlikely]] {
+				// a name seen but never used yet reads as the empty value
+				if (r->type == Node_var)
+					r = r->value;
+				else if (r->type == Node_var_new)
+					r = Nnull_string;
+			}
 			if (r->type == Node_val)
 				r = dupnode(r);
 			PUSH(r);

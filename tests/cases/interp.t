@@ -57,6 +57,10 @@ $ printf 'a b\nc,d e\nf\n' | vorn 'NR == 1 { SYMTAB["NF"] = 1; print; SYMTAB["FS
 > 13fxfy
 > 17
 
+# A name the program mentions but has not used yet reads through SYMTAB as
+# the empty value, and the variable stays usable afterwards.
+vorn 'BEGIN { y = SYMTAB["x"]; s = s SYMTAB["x"] "|"; printf "%s|%d%s %d ", y, length(SYMTAB["x"]), s, x + 0; x = 2; print SYMTAB["x"] }' => |0| 0 2
+
 === fields and OFS
 $ echo 'a b c' | vorn '{ $2 = "X"; OFS = "-"; print; $1 = $1; print }'
 > a X c
