@@ -89,10 +89,12 @@ static inline void release_value_fast(NODE *n)
 // A variable's new value need not get its CONVFMT text at once when it is
 // a plain integer of 32 bits: that text depends on the number alone, and
 // nothing reads a variable's text without first making it current. FILENAME
-// is the exception (diagnostics print whatever text it has).
+// is the exception (diagnostics print whatever text it has), also when the
+// value stored is the one FILENAME holds.
 [[gnu::always_inline]] static inline bool text_can_wait(const NODE *var, const NODE *v)
 {
-	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node)
+	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node
+	    || (FILENAME_node != nullptr && v == FILENAME_node->value))
 		return false;
 	double d = v->number;
 	return d > -2147483648.0 && d < 2147483647.0 && static_cast<double>(double_to_int32(d)) == d;

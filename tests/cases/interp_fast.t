@@ -29,6 +29,13 @@ $ vorn '{ FILENAME = NR + 4; FILENAME = NR + 5; x = 1 / z }'
 2> vorn: cmd. line:1: (FILENAME=6 FNR=1) fatal: division by zero attempted
 ? 2
 
+=== FILENAME's number copied into another variable shows in a diagnostic
+< a
+< b
+$ vorn '{ FILENAME += 1; q = FILENAME } END { x = 1 / z }'
+2> vorn: cmd. line:1: (FILENAME=2 FNR=2) fatal: division by zero attempted
+? 2
+
 === a field named by a variable's value
 < a b c
 $ vorn '{ v = 2.7; w = "3"; print $v, $w, $u; v = -1; print $v }'
