@@ -183,7 +183,9 @@ static void free_one_subarray(NODE *sub)
 	sub->vname = nullptr;
 	for (pinned_array &p : pinned_arrays) {
 		if (p.node == sub) {
+			// its parent may go before the last unpin: it names nothing now
 			p.orphan = true;
+			sub->parent = nullptr;
 			return;
 		}
 	}

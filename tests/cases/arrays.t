@@ -129,6 +129,12 @@ $ vorn 'BEGIN { for (i = 1; i <= 30; i++) a["k" i]; for (k in a) { a[k "x"]; n++
 > string q
 > 30 60
 
+=== lint at the end of a walk over a subarray deleted in it
+$ vorn --lint 'BEGIN { a["x"]["y"] = 1; for (j in a["x"]) delete a["x"]; print length(a) }' 2>&1 | grep -v multidim
+> vorn: cmd. line:1: warning: for loop: array `' changed size from 1 to 0 during loop execution
+> vorn: cmd. line:1: warning: `length(array)' is a vorn extension
+> 0
+
 === an unsorted walk makes the same keys as a sorted one
 $ vorn 'BEGIN { CONVFMT = "%.2g"; a[0.123]; a["s"]; for (k in a) print k, k + 0, typeof(k) }' | sort
 > 0.12 0.123 string
