@@ -1633,6 +1633,13 @@ static int interpret(INSTRUCTION *pc)
 					if (pc->into_var() && lhs_dropped_at != pc) {
 						(void) POP_ADDRESS();
 						lhs_dropped_at = pc;
+						// finding the element again registers it again
+						if (set_idx != nullptr) {
+							DEREF(set_idx);
+							set_idx = nullptr;
+							set_array = nullptr;
+						}
+						set_symtab_var = nullptr;
 					}
 					push_exec_state(pc, current_rule, current_source, stack_items());
 					ni = current_input == nullptr ? pc->target_endfile_k() : pc->target_beginfile();

@@ -82,6 +82,11 @@ $ vorn 'BEGIN { ENVIRON["FOO"] = "bar"; system("echo \"[$FOO]\""); delete ENVIRO
 > [bar]
 > []
 
+=== ENVIRON takes a getline into it that opens the input
+< abc
+$ vorn 'BEGIN { getline ENVIRON["E3"]; system("echo $E3") }'
+> abc
+
 === ENVIRON in POSIX mode leaves the environment alone
 $ vorn --posix 'BEGIN { ENVIRON["FOO"] = "bar"; system("echo \"[$FOO]\""); delete ENVIRON["FOO"]; system("echo \"[$FOO]\"") }'
 > []
