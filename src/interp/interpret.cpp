@@ -426,6 +426,16 @@ static bool nothing_assigned(INSTRUCTION *pc)
 	return false;
 }
 
+// After an assignment through SYMTAB: the variable's assign hook, unless
+// nothing was assigned.
+static void run_symtab_hook(bool assigned)
+{
+	NODE *v = set_symtab_var;
+	set_symtab_var = nullptr;
+	if (assigned)
+		v->assign_hook();
+}
+
 // ---------------------------------------------------------------- fields
 
 NODE **get_field_ref(NODE *n, var_hook_t *assign, bool do_reference)
@@ -713,8 +723,9 @@ static int interpret(INSTRUCTION *pc)
 			m = pc->memory();
 			if constexpr (!Hooked) {
 				// `$3`: the field goes on the stack, not 3
-				if (ni->opcode == Op_field_spec && field_index_of(m) >= 0) {
-					push_field(field_index_of(m));
+				long k;
+				if (ni->opcode == Op_field_spec && (k = field_index_of(m)) >= 0) {
+					push_field(k);
 					ni = ni->nexti;
 					NEXT_OP;
 				}
@@ -732,15 +743,16 @@ static int interpret(INSTRUCTION *pc)
 					lintwarn("reference to uninitialized variable `%s'", m->vname);
 				if constexpr (!Hooked) {
 					OPCODE nop = ni->opcode;
+					long k;
 					if (nop == Op_push || nop == Op_push_i || nop == Op_var_update) {
 						INSTRUCTION *to = compare_and_jump(r, ni);
 						if (to != nullptr) {
 							ni = to;
 							NEXT_OP;
 						}
-					} else if (nop == Op_field_spec && field_index_of(r) >= 0) {
+					} else if (nop == Op_field_spec && (k = field_index_of(r)) >= 0) {
 						// `$v`: the field goes on the stack, not v
-						push_field(field_index_of(r));
+						push_field(k);
 						ni = ni->nexti;
 						NEXT_OP;
 					} else if (bare_number(r) && number_op_of(ni, r->number, &x)) {
@@ -970,15 +982,8 @@ static int interpret(INSTRUCTION *pc)
 					NEXT_OP;
 				}
 			}
-			t1 = *lhs;
-			x = force_number(t1)->number;
-			r = post ? make_number_node(x) : nullptr;
-			if (t1->valref == 1 && t1->flags == (MALLOC | NUMCUR | NUMBER)) {
-				t1->number = x + x2;
-			} else {
-				*lhs = make_number_node(x + x2);
-				DEREF(t1);
-			}
+			r = post ? make_number_node(force_number(*lhs)->number) : nullptr;
+			bump_slot(lhs, x2);
 			if (!post) {
 				r = *lhs;
 				r->valref++;
@@ -1153,12 +1158,8 @@ static int interpret(INSTRUCTION *pc)
 			NEXT_OP;
 
 		CASE(Op_subscript_assign):
-			if (set_symtab_var != nullptr) [[unlikely]] {
-				NODE *v = set_symtab_var;
-				set_symtab_var = nullptr;
-				if (!nothing_assigned(pc))
-					v->assign_hook();
-			}
+			if (set_symtab_var != nullptr) [[unlikely]]
+				run_symtab_hook(!nothing_assigned(pc));
 			if (set_idx != nullptr) {
 				if (!nothing_assigned(pc))
 					assoc_store(set_array, set_idx);
@@ -1172,8 +1173,8 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_field_spec):
 			t1 = TOP_SCALAR();
-			if (field_index_of(t1) >= 0) {
-				r = *field_reference(field_index_of(t1), nullptr);
+			if (long k = field_index_of(t1); k >= 0) {
+				r = *field_reference(k, nullptr);
 				r->valref++;
 				REPLACE(r);
 				DEREF(t1);
@@ -1221,7 +1222,7 @@ static int interpret(INSTRUCTION *pc)
 				t1->number = r->number;
 				DECR_SP(1);
 				push_free_node(r);  // its sole reference, and no text
-				if (t1->flags == (MALLOC | NUMCUR | NUMBER) && text_can_wait(pc->memory(), t1)) {
+				if (text_can_wait(pc->memory(), t1)) {
 					NEXT_OP;
 				}
 				t1->stfmt = -2;     // the old text is no longer current
@@ -1249,11 +1250,8 @@ static int interpret(INSTRUCTION *pc)
 			force_string(*lhs);
 			assoc_store(t1, t2);
 			DEREF(t2);
-			if (set_symtab_var != nullptr) [[unlikely]] {
-				NODE *v = set_symtab_var;
-				set_symtab_var = nullptr;
-				v->assign_hook();
-			}
+			if (set_symtab_var != nullptr) [[unlikely]]
+				run_symtab_hook(true);
 			NEXT_OP;
 
 		CASE(Op_store_field): {
