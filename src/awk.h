@@ -15,6 +15,11 @@
 
 #define VORN_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #define VORN_NORETURN [[noreturn]]
+// Placement hints for the hot paths: a slow path kept out of line, a small
+// helper the dispatch loop must not pay a call for.
+#define VORN_NOINLINE __attribute__((noinline))
+#define VORN_COLD __attribute__((cold))
+#define VORN_ALWAYS_INLINE __attribute__((always_inline))
 
 typedef double AWKNUM;
 

@@ -86,7 +86,7 @@ static NODE *pop_text(const char *lint_text)
 
 static inline NODE *empty_result() { return make_string("", 0); }
 
-[[gnu::noinline, gnu::cold]] static void lint_not_number(NODE *t, const char *lint_text)
+VORN_NOINLINE VORN_COLD static void lint_not_number(NODE *t, const char *lint_text)
 {
 	if (!settled_number(t))
 		lintwarn("%s", lint_text);
@@ -95,7 +95,7 @@ static inline NODE *empty_result() { return make_string("", 0); }
 // Pops a number for the one-argument math built-ins; the caller hands the
 // node to number_result. `lint_text` as for pop_numeric. Inline: int() and
 // sqrt() in a loop are little more than this.
-[[gnu::always_inline]] static inline NODE *pop_math_arg(const char *lint_text, double *d)
+VORN_ALWAYS_INLINE static inline NODE *pop_math_arg(const char *lint_text, double *d)
 {
 	NODE *t = POP_SCALAR();
 	if (do_lint())
@@ -695,10 +695,7 @@ NODE *do_strftime(int nargs)
 	size_t len;
 	for (;;) {
 		// the format is the program's own strftime text
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 		len = strftime(bufp, bufsize, format, tm);
-#pragma GCC diagnostic pop
 		// 0 may mean "too small" or an empty expansion; stop growing at 1024 x the format
 		if (len > 0 || bufsize >= 1024 * formatlen)
 			break;

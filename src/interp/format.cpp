@@ -21,6 +21,7 @@
 #include "../driver/main.h"
 #include "../io/field.h"
 #include "../io/io.h"
+#include "io/stdio_buffer.h"
 #include "../values/msg.h"
 
 namespace {
@@ -48,7 +49,8 @@ VORN_NORETURN void obuf_too_big(size_t want)
 void obuf_resize(obuf &o, size_t newsize)
 {
 	if (o.local) {
-		char *p = static_cast<char *>(emalloc(newsize, "format_tree", "obuf"));
+		// the buffer grows through the reallocation wrapper even on its first move
+		char *p = static_cast<char *>(erealloc(nullptr, newsize, "format_tree", "obuf"));
 		memcpy(p, o.buf, o.len);
 		o.buf = p;
 		o.local = false;
@@ -350,7 +352,7 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	*p++ = static_cast<char>(letter);
 	*p = '\0';
 
-	// glibc takes minutes over a field it cannot report anyway
+	// the C library takes minutes over a field it cannot report anyway
 	uint64_t least = static_cast<uint64_t>(fw);
 	if (with_prec && (letter == 'f' || letter == 'F' || letter == 'e' || letter == 'E'
 	                  || (sp.alt && (letter == 'g' || letter == 'G'))))
@@ -1346,7 +1348,7 @@ inline FILE *default_stream() { return do_debug() ? output_stream : stdout; }
 
 // The values above an array at base[i] are released, then the array is
 // fatal.
-VORN_NORETURN __attribute__((noinline)) void array_among_values(NODE **base, long i, long n)
+VORN_NORETURN VORN_NOINLINE void array_among_values(NODE **base, long i, long n)
 {
 	for (long j = i + 1; j < n; j++)
 		DEREF(base[j]);
@@ -1439,46 +1441,6 @@ bool printf_buf_busy = false;
 
 namespace {
 
-// True when `fp` has room for `len` more bytes in its buffer. A print is
-// two or three small writes, and each fwrite call costs more than the copy,
-// so they are copied straight in, as the library's own putc does. Line-
-// buffered and unbuffered streams never show room here, so their rules
-// stay the library's.
-inline bool buffer_room(FILE *fp, size_t len)
-{
-#ifdef __GLIBC__
-	// a line-buffered stream may have its write pointer past the end
-	ptrdiff_t room = fp->_IO_write_end - fp->_IO_write_ptr;
-	return room > 0 && len <= static_cast<size_t>(room);
-#else
-	(void) fp, (void) len;
-	return false;
-#endif
-}
-
-inline void buffer_put(FILE *fp, const char *buf, size_t len)
-{
-#ifdef __GLIBC__
-	memcpy(fp->_IO_write_ptr, buf, len);
-	fp->_IO_write_ptr += len;
-#else
-	(void) fp, (void) buf, (void) len;
-#endif
-}
-
-// The same for ORS, mostly one byte.
-inline void buffer_put_short(FILE *fp, const char *buf, size_t len)
-{
-#ifdef __GLIBC__
-	if (len == 1)
-		*fp->_IO_write_ptr++ = *buf;
-	else
-		buffer_put(fp, buf, len);
-#else
-	(void) fp, (void) buf, (void) len;
-#endif
-}
-
 inline bool buffer_write(const char *buf, size_t len, FILE *fp)
 {
 	if (!buffer_room(fp, len))
@@ -1551,11 +1513,10 @@ inline void put_text(const char *op, redirection *rp, bool flush, const char *bu
 // A stream flushed after each print, with nothing in its buffer, gets the
 // line and ORS (or printf's text, `b` empty) in one system call, without
 // the library's flush. Answers false when the stream is not in that state.
-__attribute__((noinline)) bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
+VORN_NOINLINE bool write_through(const char *op, redirection *rp, FILE *fp, const char *a,
                                              size_t alen, const char *b, size_t blen)
 {
-#ifdef __GLIBC__
-	if (fp->_IO_write_ptr != fp->_IO_write_base || ferror_unlocked(fp))
+	if (!buffer_empty_and_sound(fp))
 		return false;
 	if (alen + blen == 0)
 		return true; // the flush of an empty buffer
@@ -1572,12 +1533,11 @@ __attribute__((noinline)) bool write_through(const char *op, redirection *rp, FI
 	}
 	iovec *v = iov;
 	while (n > 0) {
-		ssize_t w = n == 1 ? write(fp->_fileno, v->iov_base, v->iov_len) : writev(fp->_fileno, v, n);
+		ssize_t w = n == 1 ? write(fileno(fp), v->iov_base, v->iov_len) : writev(fileno(fp), v, n);
 		if (w <= 0) {
 			if (w == 0)
 				errno = 0; // nothing written, and no reason given
-			// as the library's flush would leave it: the error seen
-			fp->_flags |= _IO_ERR_SEEN;
+			buffer_mark_error(fp);
 			output_failed(op, rp, fp, errno);
 			return true;
 		}
@@ -1589,10 +1549,6 @@ __attribute__((noinline)) bool write_through(const char *op, redirection *rp, FI
 		}
 	}
 	return true;
-#else
-	(void) op, (void) rp, (void) fp, (void) a, (void) alen, (void) b, (void) blen;
-	return false;
-#endif
 }
 
 // put_text with the flush flag, in one system call where write_through can.
@@ -1605,7 +1561,7 @@ inline void put_flushed(const char *op, redirection *rp, const char *a, size_t a
 }
 
 // put_line for the other cases: mostly two put_text calls.
-__attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
+VORN_NOINLINE void put_line_slow(const char *op, redirection *rp, const char *a, size_t alen,
                                              const char *b, size_t blen, FILE *fp)
 {
 	// unbuffered standard error gets the line in one write instead of one
@@ -1620,7 +1576,7 @@ __attribute__((noinline)) void put_line_slow(const char *op, redirection *rp, co
 
 // `a` without a flush, then ORS `b` (when not empty) with one, as two
 // put_text calls would write them, in one copy or one system call.
-__attribute__((always_inline)) inline void put_line(const char *op, redirection *rp, const char *a,
+VORN_ALWAYS_INLINE inline void put_line(const char *op, redirection *rp, const char *a,
                                                    size_t alen, const char *b, size_t blen, FILE *fp)
 {
 	if (plain_stream(rp)) {

@@ -91,7 +91,7 @@ static inline void release_value_fast(NODE *n)
 // nothing reads a variable's text without first making it current. FILENAME
 // is the exception (diagnostics print whatever text it has), also when the
 // value stored is the one FILENAME holds.
-[[gnu::always_inline]] static inline bool text_can_wait(const NODE *var, const NODE *v)
+VORN_ALWAYS_INLINE static inline bool text_can_wait(const NODE *var, const NODE *v)
 {
 	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node
 	    || (FILENAME_node != nullptr && v == FILENAME_node->value))
@@ -221,7 +221,7 @@ static inline int compare_doubles(const NODE *t1, const NODE *t2)
 // after its push: with both plain numbers and lint off, answers where the
 // jump goes (nothing is pushed), else nullptr. An update hook before w
 // (NF's) runs here, and `ni` then moves past it.
-[[gnu::always_inline]] static inline INSTRUCTION *compare_and_jump(NODE *a, INSTRUCTION *&ni)
+VORN_ALWAYS_INLINE static inline INSTRUCTION *compare_and_jump(NODE *a, INSTRUCTION *&ni)
 {
 	INSTRUCTION *ip = ni->opcode == Op_var_update ? ni->nexti : ni;
 	if (ip->opcode != Op_push_i && (ip->opcode != Op_push || ip->memory()->type != Node_var))
@@ -388,11 +388,25 @@ static inline NODE **var_slot(NODE *m)
 	return &m->value;
 }
 
+// A name-table subscript written "awk::x" names the global x, as the
+// tables keep plain names for the default namespace.
+static NODE *plain_table_name(NODE *subs)
+{
+	subs = force_string(subs);
+	if (subs->stlen < 5 || memcmp(subs->stptr, "awk::", 5) != 0)
+		return subs;
+	NODE *plain = make_string(subs->stptr + 5, subs->stlen - 5);
+	DEREF(subs);
+	return plain;
+}
+
 // The value slot of an element that is about to be assigned.
-static NODE **element_lvalue(NODE *array, NODE *subs)
+static NODE **element_lvalue(NODE *array, NODE *&subs)
 {
 	if (array == FUNCTAB)
 		fatal("cannot assign to elements of FUNCTAB");
+	if (array == SYMTAB)
+		subs = plain_table_name(subs);
 	NODE **lhs = assoc_lookup(array, subs);
 	NODE *e = *lhs;
 	if (array == SYMTAB) {
@@ -642,7 +656,7 @@ static_assert(Op_predecrement == Op_preincrement + 1 && Op_postincrement == Op_p
 		break
 
 template<bool Hooked>
-// Without these GCC merges the opcodes' dispatch tails back into one jump.
+// Without these the compiler merges the opcodes' dispatch tails back into one jump.
 __attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-tail-merge")))
 static int interpret(INSTRUCTION *pc)
 {
@@ -1078,6 +1092,7 @@ static int interpret(INSTRUCTION *pc)
 					lintwarn("SYMTAB is a vorn extension");
 				}
 				refresh_builtin_vars();
+				t2 = plain_table_name(t2);
 			}
 			lhs = assoc_lookup(t1, t2);
 			r = *lhs;
@@ -1099,6 +1114,8 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_sub_array):
 			t2 = pop_subscript(pc->sub_count());
 			t1 = POP_ARRAY();
+			if (t1 == SYMTAB) [[unlikely]]
+				t2 = plain_table_name(t2);
 			r = in_array(t1, t2);
 			if (r != nullptr) {
 				if (r->type != Node_var_array)
@@ -1121,6 +1138,8 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_in_array):
 			t1 = POP_ARRAY();
 			t2 = pop_subscript(pc->expr_count());
+			if (t1 == SYMTAB || t1 == FUNCTAB) [[unlikely]]
+				t2 = plain_table_name(t2);
 			r = in_array(t1, t2);
 			DEREF(t2);
 			PUSH(push_bool(r != nullptr));

@@ -313,7 +313,7 @@ void set_record(const char *buf, size_t len, const field_widths *fw)
 	install_field0(n, databuf, len, fw);
 }
 
-static __attribute__((noinline)) void set_record_in_place_rest(char *buf, size_t len)
+static VORN_NOINLINE void set_record_in_place_rest(char *buf, size_t len)
 {
 	NODE *n = next_field0();
 	field0_input_text = buf;

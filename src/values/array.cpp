@@ -178,7 +178,9 @@ bool retire_bucket(NODE *symbol, BUCKET *b)
 
 static void free_one_subarray(NODE *sub)
 {
-	assoc_clear(sub);
+	// the kind's own clear: only the program's delete is refused for the name
+	// tables, and they are subarrays only of the table that holds them both
+	sub->kind_table->clear(sub, nullptr);
 	free(sub->vname);
 	sub->vname = nullptr;
 	for (pinned_array &p : pinned_arrays) {

@@ -337,7 +337,7 @@ static void tree_copy(NODE *newsymb, NODE *tree, NODE *newtree)
 
 // ---------------------------------------------------------------- the kind
 
-static __attribute__((noinline)) NODE **cint_lookup_rest(NODE *symbol, NODE *subs)
+static VORN_NOINLINE NODE **cint_lookup_rest(NODE *symbol, NODE *subs)
 {
 	long k;
 	int h1 = -1;

@@ -126,7 +126,7 @@ inline mpz_ptr new_mpz_record() { return static_cast<mpz_ptr>(get_block(BLOCK_MP
 inline void free_mpfr_record(mpfr_ptr p) { free_block(BLOCK_MPFR, p); }
 inline void free_mpz_record(mpz_ptr p) { free_block(BLOCK_MPZ, p); }
 
-// A zeroed node from the node list. Cleared in two parts: GCC turns one
+// A zeroed node from the node list. Cleared in two parts: the compiler turns one
 // memset of the whole node into `rep stos`, slow to start for a call frame's
 // every parameter; the two become a few vector stores.
 inline NODE *get_zeroed_node()

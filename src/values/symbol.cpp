@@ -44,6 +44,9 @@ NODE *install_by_name(const char *name, NODETYPE type)
 
 NODE *enter_symbol(const char *name, NODE *node, NODETYPE type)
 {
+	// the tables hold plain names for "awk", as lookup_name expects
+	if (strncmp(name, "awk::", 5) == 0)
+		name += 5;
 	size_t len = strlen(name);
 	NODE *subs = make_string(name, len);
 

@@ -174,3 +174,8 @@ $ vorn 'BEGIN { printf "%s|%d\n", "a", 1 > "out"; print "z" >> "out"; close("out
 $ vorn 'BEGIN { printf "%s-%s\n", "e", 1 > "/dev/stderr"; print "o" }'
 > o
 2> e-1
+
+=== a format result too big for memory: the reallocation wrapper's message
+$ (ulimit -v 300000; vorn 'BEGIN { x = sprintf("%500000000d", 1) }' 2>err; echo $?); sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
+> 2
+> vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 536870912 bytes of memory (Cannot allocate memory)
