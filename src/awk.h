@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <ctime>
+
+#include <sys/stat.h>
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -91,6 +94,12 @@ enum { EOL_COMMENT = 1, BLOCK_COMMENT = 2, FOR_COMMENT = 3 };
 
 typedef NODE *(*builtin_func_t)(int nargs);
 typedef void (*var_hook_t)(void);
+
+// A table of flag bits and their names for messages (genflags2str).
+struct flagtab {
+	uint32_t val;
+	const char *name;   // nullptr ends a table
+};
 
 // One record for every run-time object: `valref`, `type` and `flags` are
 // common to all kinds, the payload is a union by kind.
@@ -377,6 +386,50 @@ struct INSTRUCTION {
 
 enum { MAX_INSTRUCTION_ALLOC = 4 };
 
+// ---------------------------------------------------------------- program sources
+// The source list itself is the front end's (front/source); the parse
+// contexts hold its rings and the file layer opens the files.
+
+enum source_kind {
+	SOURCE_TEXT = 1,
+	SOURCE_STDIN = 2,
+	SOURCE_FILE = 3,
+	SOURCE_INCLUDE = 4,
+	SOURCE_LIBRARY = 5,
+};
+
+struct line_reader;
+
+struct source_entry {
+	source_entry *next, *prev;   // ring; the head is never a source
+	int32_t kind;
+	char *name;                  // as written; for SOURCE_TEXT the text itself
+	char *full_path;
+	time_t mtime;
+	struct stat file_status;
+	int32_t line_count;
+	uint32_t buffer_size;
+	char *buffer;
+	int32_t fd;
+	char *saved_scan_pos;
+	char *saved_scan_end;
+	char *saved_token_pos;
+	char *saved_buffer_begin;
+	int32_t saved_last_token;
+	bool has_saved_position;
+	INSTRUCTION *comment;
+	const char *saved_namespace;
+	line_reader *reader;         // AWKREADFUNC stream of this source
+};
+
+// A fresh empty ring head (for parse contexts).
+inline void init_source_ring(source_entry *head)
+{
+	memset(head, 0, sizeof *head);
+	head->next = head->prev = head;
+	head->fd = -1;
+}
+
 // ---------------------------------------------------------------- options
 
 enum : uint32_t {
@@ -420,9 +473,9 @@ inline bool do_gen_pot() { return (option_flags & OPT_GEN_POT) != 0; }
 
 extern NODE *Nnull_string;        // values/node
 extern NODE *Null_field;          // io/field
-extern const char *program_name;  // driver/main
-extern FILE *output_stream;       // driver/main
-extern bool output_is_tty;        // driver/main
+extern const char *program_name;  // the driver
+extern FILE *output_stream;       // the driver
+extern bool output_is_tty;        // the driver
 extern int exit_value;            // interp/interpret
 extern bool exit_requested;       // interp/interpret
 extern int current_rule;          // interp/interpret
@@ -491,6 +544,10 @@ extern const char *CONVFMT;
 extern int CONVFMTidx;
 extern const char *OFMT;
 extern int OFMTidx;
+// Every format text used for number-to-text conversion, each with one
+// reference; a value's stfmt indexes it (interp/eval).
+extern NODE **fmt_list;
+extern int fmt_num;     // entries in use
 
 inline NODE *force_number(NODE *n)
 {

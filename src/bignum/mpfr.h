@@ -2,7 +2,7 @@
 #ifndef VORN_MPFR_H
 #define VORN_MPFR_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // built-in handlers of the arbitrary-precision mode
 NODE *do_mp_and(int nargs);

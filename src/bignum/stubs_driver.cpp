@@ -1,6 +1,6 @@
 // Temporary stand-ins for the -M mode, which is not built yet; the real
 // definitions override these weak ones. Delete once in.
-#include "mpfr.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 #define WEAK __attribute__((weak))

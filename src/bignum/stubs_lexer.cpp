@@ -2,10 +2,10 @@
 // each real definition overrides its stub. Delete once all have landed.
 #include <cstdlib>
 
-#include "../awk.h"
-#include "mpfr.h"
-#include "../values/msg.h"
-#include "../values/node.h"
+#include "awk.h"
+#include "bignum/mpfr.h"
+#include "values/msg.h"
+#include "values/node.h"
 
 __attribute__((weak)) NODE *do_mp_and(int)
 {

@@ -2,7 +2,7 @@
 // definitions override these weak ones.
 #include <cstdlib>
 
-#include "mpfr.h"
+#include "bignum/mpfr.h"
 
 __attribute__((weak)) int32_t mp_round_letter = 'N';
 

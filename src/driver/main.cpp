@@ -17,25 +17,25 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-#include "main.h"
-#include "../bignum/mpfr.h"
-#include "../ext/ext.h"
-#include "../ext/vornapi.h"
-#include "../front/codegen.h"
-#include "../front/keywords.h"
-#include "../front/lexer.h"
-#include "../front/namespace.h"
-#include "../front/source.h"
-#include "../interp/eval.h"
-#include "../interp/interpret.h"
-#include "../io/field.h"
-#include "../io/io.h"
-#include "../io/vornmisc.h"
-#include "../regex/re.h"
-#include "../values/array.h"
-#include "../values/node.h"
-#include "../values/symbol.h"
-#include "../values/msg.h"
+#include "driver/main.h"
+#include "bignum/mpfr.h"
+#include "ext/ext.h"
+#include "ext/vornapi.h"
+#include "front/codegen.h"
+#include "front/keywords.h"
+#include "front/lexer.h"
+#include "front/namespace.h"
+#include "front/source.h"
+#include "interp/eval.h"
+#include "interp/interpret.h"
+#include "io/field.h"
+#include "io/io.h"
+#include "io/vornmisc.h"
+#include "regex/re.h"
+#include "values/array.h"
+#include "values/node.h"
+#include "values/symbol.h"
+#include "values/msg.h"
 
 extern char **environ;
 
@@ -50,20 +50,11 @@ uint32_t option_flags;
 const char *program_name = "vorn";
 FILE *output_stream;
 bool output_is_tty;
-int use_locale_numeric;
-struct lconv saved_locale_conventions;
 char **d_argv;
 INSTRUCTION *program_start;
 const char *dump_file_name = "awkvars.out";
 const char *debugger_command_file;
 const char *profile_file_name = "awkprof.out";
-
-NODE *ARGC_node, *ARGIND_node, *ARGV_node, *BINMODE_node, *CONVFMT_node,
-	*ENVIRON_node, *ERRNO_node, *FIELDWIDTHS_node, *FILENAME_node,
-	*FNR_node, *FS_node, *FPAT_node, *IGNORECASE_node, *LINT_node,
-	*PREC_node, *NF_node, *NR_node, *OFMT_node, *OFS_node, *ORS_node,
-	*PROCINFO_node, *RLENGTH_node, *ROUNDMODE_node, *RS_node,
-	*RSTART_node, *RT_node, *SUBSEP_node, *TEXTDOMAIN_node;
 
 static char *extra_stack;
 
@@ -120,45 +111,6 @@ const builtin_var_entry builtin_var_table[] = {
 	{ nullptr, nullptr, nullptr, 0, nullptr, nullptr, false, 0 },
 };
 
-static const builtin_var_entry *find_builtin_var(const char *name)
-{
-	for (const builtin_var_entry *vp = builtin_var_table; vp->name != nullptr; vp++)
-		if (strcmp(vp->name, name) == 0)
-			return vp;
-	return nullptr;
-}
-
-bool is_builtin_var(const char *name)
-{
-	const builtin_var_entry *vp = find_builtin_var(name);
-	if (vp == nullptr)
-		return false;
-	return (vp->flags & EXTENSION_VAR) == 0 || !(do_posix() || do_traditional());
-}
-
-bool is_protected_var(const char *name)
-{
-	const builtin_var_entry *vp = find_builtin_var(name);
-	return vp != nullptr && (vp->flags & API_SETTABLE) == 0;
-}
-
-const char *builtin_var_name(var_hook_t fn)
-{
-	if (fn == nullptr)
-		return nullptr;
-	for (const builtin_var_entry *vp = builtin_var_table; vp->name != nullptr; vp++)
-		if (vp->update == fn || vp->assign == fn)
-			return vp->name;
-	return nullptr;
-}
-
-void refresh_builtin_vars()
-{
-	for (const builtin_var_entry *vp = builtin_var_table; vp->name != nullptr; vp++)
-		if (vp->update != nullptr)
-			vp->update();
-}
-
 static void init_vars()
 {
 	for (const builtin_var_entry *vp = builtin_var_table; vp->name != nullptr; vp++) {
@@ -197,21 +149,6 @@ static NODE *make_input_text(const char *s, size_t len)
 	NODE *n = make_string(s, len);
 	n->flags |= USER_INPUT;
 	return n;
-}
-
-long env_integer(const char *name)
-{
-	const char *v = getenv(name);
-	if (v == nullptr || !is_ascii_digit(static_cast<unsigned char>(*v)))
-		return -1;
-	long r = 0;
-	for (; is_ascii_digit(static_cast<unsigned char>(*v)); v++) {
-		int d = *v - '0';
-		if (r > (LONG_MAX - d) / 10)
-			return LONG_MAX;
-		r = r * 10 + d;
-	}
-	return r;
 }
 
 // ---------------------------------------------------------------- PROCINFO, ENVIRON, ARGV

@@ -1,8 +1,8 @@
 // Temporary stubs (helper "driver") for the extension layer, not landed
 // yet; the real definitions override these weak ones. Delete once in.
-#include "ext.h"
-#include "vornapi.h"
-#include "../values/msg.h"
+#include "ext/ext.h"
+#include "ext/vornapi.h"
+#include "values/msg.h"
 
 #define WEAK __attribute__((weak))
 

@@ -1,4 +1,4 @@
 // Temporary stub (helper "values"); the real definition overrides it.
-#include "vornapi.h"
+#include "ext/vornapi.h"
 
 __attribute__((weak)) void refresh_service_lint_flag() {}

@@ -12,7 +12,7 @@
 #include "front/lexer.h"
 #include "front/namespace.h"
 #include "front/source.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "interp/eval.h"
 #include "interp/interpret.h"
 #include "regex/re.h"
@@ -233,31 +233,6 @@ void make_array_operand(INSTRUCTION *l)
 }
 
 // ---------------------------------------------------------------- regexps
-
-NODE *make_regnode(NODETYPE kind, NODE *exp)
-{
-	vorn_assert(kind == Node_regex || kind == Node_dynregex);
-	NODE *n = pop_free_node();
-	memset(n, 0, sizeof(NODE));
-	n->type = kind;
-	n->re_cnt = 1;
-	if (kind == Node_regex) {
-		n->re_exp = exp;
-		n->re_reg[0] = make_regexp(exp->stptr, exp->stlen, false, true, false);
-		if (n->re_reg[0] == nullptr) {
-			push_free_node(n);
-			return nullptr;
-		}
-		n->re_reg[1] = make_regexp(exp->stptr, exp->stlen, true, true, false);
-		if (n->re_reg[1] == nullptr) {
-			regex_free(n->re_reg[0]);
-			push_free_node(n);
-			return nullptr;
-		}
-		n->re_flags |= CONSTANT;
-	}
-	return n;
-}
 
 NODE *make_dynamic_regexp(INSTRUCTION *l)
 {

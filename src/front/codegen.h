@@ -6,7 +6,7 @@
 #ifndef VORN_FRONT_CODEGEN_H
 #define VORN_FRONT_CODEGEN_H
 
-#include "../awk.h"
+#include "awk.h"
 
 /*
  * ---------------------------------------------------------------- layout
@@ -167,7 +167,6 @@ INSTRUCTION *mk_parens(INSTRUCTION *list);
 void negate_constant(NODE *n);
 void number_text_prepend(NODE *n, char sign);
 NODE *set_profile_text(NODE *n, const char *s, size_t len);
-NODE *make_regnode(NODETYPE kind, NODE *exp);
 NODE *make_dynamic_regexp(INSTRUCTION *list);
 INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *instr);
 INSTRUCTION *mk_getline(INSTRUCTION *op, INSTRUCTION *var, INSTRUCTION *redir, int redirtype);

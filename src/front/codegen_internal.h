@@ -3,7 +3,7 @@
 #ifndef VORN_FRONT_CODEGEN_INTERNAL_H
 #define VORN_FRONT_CODEGEN_INTERNAL_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // Op_token: take over the token's text / release a token instruction.
 char *take_token_text(INSTRUCTION *tok);

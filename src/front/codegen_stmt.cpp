@@ -12,7 +12,7 @@
 #include "front/lexer.h"
 #include "front/namespace.h"
 #include "front/source.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "ext/ext.h"
 #include "interp/interpret.h"
 #include "values/array.h"

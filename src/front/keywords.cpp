@@ -1,14 +1,14 @@
 // keywords.cpp: the constant, sorted table of reserved words and built-ins.
-#include "keywords.h"
+#include "front/keywords.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "tokens.h"
-#include "../interp/builtin.h"
-#include "../bignum/mpfr.h"
-#include "../values/msg.h"
-#include "../values/symbol.h"
+#include "front/tokens.h"
+#include "interp/builtin.h"
+#include "bignum/mpfr.h"
+#include "values/msg.h"
+#include "values/symbol.h"
 
 #define A(n) (1u << (n))
 #define NONE nullptr

@@ -2,7 +2,7 @@
 #ifndef VORN_KEYWORDS_H
 #define VORN_KEYWORDS_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // keyword_entry flags; bits 0..7 are the argument counts a built-in accepts
 enum : uint32_t {
@@ -37,10 +37,7 @@ int keyword_index_masked(const char *word, uint32_t refuse);
 // The mask keyword_index uses in the current mode.
 uint32_t keyword_refusal_mask();
 
-builtin_func_t builtin_by_name(const char *name);
-// Whether built-in `name` accepts `count` arguments (a row without counts
-// leaves the check to its handler).
-bool builtin_accepts_count(const char *name, long count);
+// builtin_by_name and builtin_accepts_count are declared in interp/builtin.h.
 const char *builtin_name(builtin_func_t handler, bool prefix);
 void install_builtin_names();
 

@@ -1,21 +1,21 @@
 // lexer.cpp: the character stream of all sources, tokens for the parser.
-#include "lexer.h"
+#include "front/lexer.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "codegen.h"
-#include "keywords.h"
-#include "namespace.h"
-#include "source.h"
-#include "tokens.h"
-#include "../bignum/mpfr.h"
-#include "../interp/builtin.h"
-#include "../values/node.h"
-#include "../values/symbol.h"
-#include "../values/msg.h"
+#include "front/codegen.h"
+#include "front/keywords.h"
+#include "front/namespace.h"
+#include "front/source.h"
+#include "front/tokens.h"
+#include "bignum/mpfr.h"
+#include "interp/builtin.h"
+#include "values/node.h"
+#include "values/symbol.h"
+#include "values/msg.h"
 
 char *tokstart, *tok, *tokend;
 char *lexptr, *lexend, *lexptr_begin, *lexeme, *thisline;

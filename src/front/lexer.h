@@ -3,7 +3,7 @@
 #ifndef VORN_LEXER_H
 #define VORN_LEXER_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // The token buffer: start, write position, end.
 extern char *tokstart;

@@ -1,14 +1,14 @@
 // namespace.cpp: the current namespace and qualified names.
-#include "namespace.h"
+#include "front/namespace.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "keywords.h"
-#include "lexer.h"
-#include "source.h"
-#include "../values/symbol.h"
-#include "../values/msg.h"
+#include "front/keywords.h"
+#include "front/lexer.h"
+#include "front/source.h"
+#include "values/symbol.h"
+#include "values/msg.h"
 
 const char default_namespace_name[] = "awk";
 const char *current_namespace = default_namespace_name;

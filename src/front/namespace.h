@@ -2,7 +2,7 @@
 #ifndef VORN_NAMESPACE_H
 #define VORN_NAMESPACE_H
 
-#include "../awk.h"
+#include "awk.h"
 
 extern const char default_namespace_name[];  // "awk"
 extern const char *current_namespace;

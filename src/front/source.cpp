@@ -1,6 +1,6 @@
 // source.cpp: the source ring, reading sources into the lexer's buffer,
 // switching into include files and back.
-#include "source.h"
+#include "front/source.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,26 +9,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "lexer.h"
-#include "namespace.h"
-#include "tokens.h"
-#include "../values/symbol.h"
-#include "../values/msg.h"
+#include "front/lexer.h"
+#include "front/namespace.h"
+#include "front/tokens.h"
+#include "io/io.h"
+#include "io/vornmisc.h"
+#include "values/symbol.h"
+#include "values/msg.h"
 
-source_entry *srcfiles;
 source_entry *current_source_entry;
 source_reader_t source_reader;
 source_closer_t source_closer;
 
 static ssize_t plain_read(int fd, void *buf, size_t count) { return read(fd, buf, count); }
 static int plain_close(int fd) { return close(fd); }
-
-void init_source_ring(source_entry *head)
-{
-	memset(head, 0, sizeof *head);
-	head->next = head->prev = head;
-	head->fd = -1;
-}
 
 // The ring of the current context, made on first use.
 static source_entry *source_head()

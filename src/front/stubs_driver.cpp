@@ -1,6 +1,6 @@
 // Temporary stubs (helper "driver") for parts of the front end not landed
 // yet; the real definitions override these weak ones. Delete once in.
-#include "codegen.h"
+#include "front/codegen.h"
 
 #define WEAK __attribute__((weak))
 

@@ -2,8 +2,8 @@
 // own and have not landed; the real definitions override them.
 #include <cstdio>
 
-#include "codegen.h"
-#include "../driver/main.h"
+#include "front/codegen.h"
+#include "values/vars.h"
 
 #define WEAK __attribute__((weak))
 

@@ -2,7 +2,7 @@
 // component lands; the real definition overrides it.
 #include <cstdio>
 
-#include "lexer.h"
+#include "front/lexer.h"
 
 __attribute__((weak)) void write_pot_entry(const char *text, size_t len)
 {

@@ -1,6 +1,6 @@
 // builtin.cpp: the string, numeric, bit, conversion, type, time, system and
 // message-catalogue built-ins. rand and srand live in random.cpp.
-#include "builtin.h"
+#include "interp/builtin.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,14 +9,15 @@
 #include <ctime>
 #include <sys/wait.h>
 
-#include "eval.h"
-#include "interpret.h"
-#include "../bignum/mpfr.h"
-#include "../driver/main.h"
-#include "../io/io.h"
-#include "../values/array.h"
-#include "../values/node.h"
-#include "../values/msg.h"
+#include "interp/eval.h"
+#include "interp/interpret.h"
+#include "bignum/mpfr.h"
+#include "values/vars.h"
+#include "io/io.h"
+#include "io/vornmisc.h"
+#include "values/array.h"
+#include "values/node.h"
+#include "values/msg.h"
 
 // ---------------------------------------------------------------- helpers
 
@@ -451,62 +452,6 @@ NODE *do_rshift(int nargs)
 
 // ---------------------------------------------------------------- conversion
 
-// strtod over len bytes that need not end in a NUL: reads a private copy.
-static double decimal_text(const char *str, size_t len, char **end)
-{
-	char small[64];
-	char *copy = len < sizeof(small) ? small
-		: static_cast<char *>(emalloc(len + 1, "parse_nondecimal", "copy"));
-	memcpy(copy, str, len);
-	copy[len] = '\0';
-	char *stop;
-	double d = strtod(copy, &stop);
-	if (end != nullptr)
-		*end = const_cast<char *>(str) + (stop - copy);
-	if (copy != small)
-		free(copy);
-	return d;
-}
-
-double parse_nondecimal(const char *str, size_t len, char **end)
-{
-	if (len == 0 || str[0] != '0')
-		return decimal_text(str, len, end);
-
-	const char *p = str;
-	const char *limit = str + len;
-	double v = 0;
-	if (len >= 2 && (str[1] == 'x' || str[1] == 'X')) {
-		if (len == 2) {
-			if (end != nullptr)
-				*end = const_cast<char *>(str);
-			return 0;
-		}
-		for (p = str + 2; p < limit; p++) {
-			int c = static_cast<unsigned char>(*p), digit;
-			if (c >= '0' && c <= '9')
-				digit = c - '0';
-			else if (c >= 'a' && c <= 'f')
-				digit = c - 'a' + 10;
-			else if (c >= 'A' && c <= 'F')
-				digit = c - 'A' + 10;
-			else
-				break;
-			v = v * 16 + digit;
-		}
-	} else {
-		for (; p < limit && *p >= '0' && *p <= '9'; p++) {
-			// an 8 or 9: not octal after all, the whole text is decimal
-			if (*p == '8' || *p == '9')
-				return decimal_text(str, len, end);
-			v = v * 8 + (*p - '0');
-		}
-	}
-	if (end != nullptr)
-		*end = const_cast<char *>(p);
-	return v;
-}
-
 NODE *do_strtonum(int nargs)
 {
 	(void) nargs;
@@ -773,15 +718,6 @@ NODE *do_mktime(int nargs)
 }
 
 // ---------------------------------------------------------------- system
-
-int normalize_exit_status(int status)
-{
-	if (WIFEXITED(status))
-		return WEXITSTATUS(status);
-	if (WIFSIGNALED(status))
-		return 256 + WTERMSIG(status);
-	return status;
-}
 
 NODE *do_system(int nargs)
 {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../awk.h"
+#include "awk.h"
 
 NODE *do_and(int nargs);
 NODE *do_asort(int nargs);
@@ -55,20 +55,20 @@ void do_print(int nargs, int redirtype);
 void do_print_rec(int nargs, int redirtype);
 void do_printf(int nargs, int redirtype);
 
-// Truncation toward zero on a double (floor for d >= 0, else ceil); NaN,
-// infinities and -0 stay.
-inline double double_to_integer(double d) { return std::trunc(d); }
-// Hexadecimal and octal text (decimal through strtod); *end, when given,
-// receives the first unread character.
-double parse_nondecimal(const char *str, size_t len, char **end);
+// double_to_integer and parse_nondecimal are declared in values/node.h.
+
+// An indirect call of a built-in finds its handler by name at run time;
+// the keyword table answers (front/keywords.cpp).
+builtin_func_t builtin_by_name(const char *name);
+// Whether built-in `name` accepts `count` arguments (a row without counts
+// leaves the check to its handler).
+bool builtin_accepts_count(const char *name, long count);
 
 // The 53 bits a double holds exactly, from the lowest set bit up (at most
 // the 11 lowest bits are let go first).
 uint64_t keep_exact_bits(uint64_t n);
 // Compares n bytes ignoring the case of ASCII letters.
 int casefold_memcmp(const char *a, const char *b, size_t n);
-// A wait status as awk shows it: the exit code, or 256 + the signal.
-int normalize_exit_status(int status);
 
 // The generator behind rand and srand (random.cpp). A state buffer's first
 // word records its type and position.

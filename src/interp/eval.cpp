@@ -7,17 +7,17 @@
 #include <cctype>
 #include <cstring>
 
-#include "eval.h"
-#include "builtin.h"
-#include "interpret.h"
-#include "../values/node.h"
-#include "../values/array.h"
-#include "../values/msg.h"
-#include "../bignum/mpfr.h"
-#include "../driver/main.h"
-#include "../ext/vornapi.h"
-#include "../io/field.h"
-#include "../io/io.h"
+#include "interp/eval.h"
+#include "interp/builtin.h"
+#include "interp/interpret.h"
+#include "values/node.h"
+#include "values/array.h"
+#include "values/msg.h"
+#include "bignum/mpfr.h"
+#include "values/vars.h"
+#include "ext/vornapi.h"
+#include "io/field.h"
+#include "io/io.h"
 
 const char *CONVFMT = "%.6g";
 int CONVFMTidx = -1;
@@ -495,41 +495,6 @@ void update_NF()
 	NF_node->value = number_ops.make_number(static_cast<double>(NF));
 }
 
-// ---------------------------------------------------------------- ERRNO
-
-static void set_ERRNO_value(NODE *v)
-{
-	if (ERRNO_node == nullptr) {
-		DEREF(v);
-		return;
-	}
-	unref(ERRNO_node->value);
-	ERRNO_node->value = v;
-}
-
-void set_ERRNO_from_errno(int code)
-{
-	set_procinfo_number("errno", code);
-	if (code == 0) {
-		set_ERRNO_value(make_string("", 0));
-	} else {
-		const char *text = strerror(code);
-		set_ERRNO_value(make_string(text, strlen(text)));
-	}
-}
-
-void set_ERRNO_text(const char *text)
-{
-	set_procinfo_number("errno", 0);
-	set_ERRNO_value(make_string(text, strlen(text)));
-}
-
-void clear_ERRNO()
-{
-	set_procinfo_number("errno", 0);
-	set_ERRNO_value(dupnode(Nnull_string));
-}
-
 // ---------------------------------------------------------------- names
 
 static const char *const nodetypes[] = {
@@ -587,28 +552,6 @@ const flagtab value_flags_table[] = {
 	{ REGEX, "REGEX" },
 	{ 0, nullptr },
 };
-
-const char *genflags2str(uint32_t flags, const flagtab *table)
-{
-	static char buffer[16384];
-	char *sp = buffer;
-	size_t space_left = sizeof(buffer);
-	for (int i = 0; table[i].name != nullptr; i++) {
-		if ((flags & table[i].val) == 0)
-			continue;
-		size_t len = strlen(table[i].name);
-		size_t sep = sp != buffer ? 1 : 0;
-		if (len + sep + 1 > space_left)
-			fatal("buffer overflow in genflags2str");
-		if (sep != 0)
-			*sp++ = '|';
-		memcpy(sp, table[i].name, len);
-		sp += len;
-		space_left -= len + sep;
-	}
-	*sp = '\0';
-	return buffer;
-}
 
 const char *value_flags_text(uint32_t flags)
 {

@@ -5,7 +5,7 @@
 #ifndef VORN_INTERP_EVAL_H
 #define VORN_INTERP_EVAL_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // ---------------------------------------------------------------- comparison
 
@@ -28,33 +28,18 @@ void compound_assign(OPCODE op);
 
 // ---------------------------------------------------------------- formats
 
-// Every format text used for number-to-text conversion, each with one
-// reference; a value's stfmt indexes it.
-extern NODE **fmt_list;
-extern int fmt_num;     // entries in use
+// fmt_list, fmt_num, CONVFMT, CONVFMTidx, OFMT, OFMTidx are declared in
+// awk.h.
 int fmt_index(NODE *n);
-
-// CONVFMT, CONVFMTidx, OFMT, OFMTidx are declared in awk.h.
 
 // ---------------------------------------------------------------- case folding
 
-// Read as signed characters when compared.
-extern char casetable[256];
+// casetable and IGNORECASE are declared in values/vars.h.
 void init_casefold_table();
-
-// 1 while IGNORECASE is true (set by set_IGNORECASE).
-extern int IGNORECASE;
 
 // ---------------------------------------------------------------- hooks
 
-// Private copies of the special variables.
-extern char *OFS;
-extern size_t OFSlen;
-extern const char *ORS;
-extern size_t ORSlen;
-extern const char *TEXTDOMAIN;
-extern int BINMODE;     // 0..3: bit 1 input, bit 2 output
-
+// The private copies these hooks keep are declared in values/vars.h.
 void set_OFS();
 void set_ORS();
 void set_OFMT();
@@ -67,23 +52,9 @@ void update_NR();
 void update_NF();
 void update_FNR();
 
-// ---------------------------------------------------------------- ERRNO
-
-void set_ERRNO_from_errno(int code);
-void set_ERRNO_text(const char *text);
-void clear_ERRNO();
-
 // ---------------------------------------------------------------- names
 
-struct flagtab {
-	uint32_t val;
-	const char *name;   // nullptr ends a table
-};
-
 const char *nodetype_name(int type);
-// Names of the bits set, in table order, joined by "|"; one static buffer
-// that each call overwrites.
-const char *genflags2str(uint32_t flags, const flagtab *table);
 const char *value_flags_text(uint32_t flags);
 extern const flagtab value_flags_table[];
 

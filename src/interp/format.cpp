@@ -2,7 +2,7 @@
 // numbers are parsed here and integers are rendered here; floating-point
 // conversions go to the C library with a format built from the parsed
 // flags only.
-#include "format.h"
+#include "interp/format.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,14 +15,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "interpret.h"
-#include "eval.h"
-#include "../bignum/mpfr.h"
-#include "../driver/main.h"
-#include "../io/field.h"
-#include "../io/io.h"
+#include "interp/interpret.h"
+#include "interp/eval.h"
+#include "bignum/mpfr.h"
+#include "values/vars.h"
+#include "io/field.h"
+#include "io/io.h"
 #include "io/stdio_buffer.h"
-#include "../values/msg.h"
+#include "values/msg.h"
 
 namespace {
 

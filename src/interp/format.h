@@ -3,7 +3,8 @@
 #ifndef VORN_FORMAT_H
 #define VORN_FORMAT_H
 
-#include "../awk.h"
+#include "awk.h"
+#include "values/node.h"
 
 // Formats `n0` bytes of `fmt_string` (any bytes, NUL included) with
 // the_args[1 .. num_args-1]; the_args[0] is the format value itself. The
@@ -12,15 +13,8 @@
 // nested conversion through CONVFMT.
 NODE *format_tree(const char *fmt_string, size_t n0, NODE **the_args, long num_args);
 
-// The one-argument form the CONVFMT/OFMT conversion uses: formats the
-// number `n` with the format text `fmt` of `len` bytes; a new string value.
-NODE *format_val_with(const char *fmt, size_t len, NODE *n);
-
-// Infinity or NaN (never for a big integer).
-bool is_nonfinite(const NODE *n);
-// "+inf", "-inf", "+nan", "-nan" (upper case for an upper-case conversion
-// letter), or nullptr for a finite value.
-const char *format_nonfinite(const NODE *n, int letter);
+// format_val_with, is_nonfinite and format_nonfinite, which the
+// conversions below it call, are declared in values/node.h.
 
 // Pops the format and its values (count of them, format first in source
 // order) and formats them; a new string value.

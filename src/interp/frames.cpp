@@ -3,18 +3,17 @@
 
 #include <cstring>
 
-#include "interpret.h"
-#include "interp_core.h"
-#include "eval.h"
-#include "builtin.h"
-#include "substitute.h"
-#include "../values/node.h"
-#include "../values/array.h"
-#include "../values/symbol.h"
-#include "../io/field.h"
-#include "../front/keywords.h"
-#include "../driver/main.h"
-#include "../values/msg.h"
+#include "interp/interpret.h"
+#include "interp/interp_core.h"
+#include "interp/eval.h"
+#include "interp/builtin.h"
+#include "interp/substitute.h"
+#include "values/node.h"
+#include "values/array.h"
+#include "values/symbol.h"
+#include "io/field.h"
+#include "values/vars.h"
+#include "values/msg.h"
 
 NODE **stack_bottom = nullptr;
 NODE **stack_cursor = nullptr;

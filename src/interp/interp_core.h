@@ -3,7 +3,7 @@
 #ifndef VORN_INTERP_CORE_H
 #define VORN_INTERP_CORE_H
 
-#include "interpret.h"
+#include "interp/interpret.h"
 
 extern pre_exec_hook_t pre_execute[MAX_EXEC_HOOKS];
 extern post_exec_hook_t post_execute;

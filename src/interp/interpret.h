@@ -1,114 +1,16 @@
-// interpret.h: the interpreter loop, its operand stack, call frames, the
-// saved positions of the record loop and the execution hooks.
+// interpret.h: the interpreter loop, call frames, the saved positions of the
+// record loop and the execution hooks. The operand stack, which built-ins in
+// every layer pop, is in values/stack.h.
 #ifndef VORN_INTERPRET_H
 #define VORN_INTERPRET_H
 
-#include "../awk.h"
-
-// ---------------------------------------------------------------- the stack
-// An array of node pointers. `stack_cursor` is the top item (one below
-// `stack_bottom` when empty). The array moves when it grows, so positions
-// kept across pushes are item counts, never pointers.
-
-extern NODE **stack_bottom;
-extern NODE **stack_cursor;
-extern NODE **stack_limit;
-
-NODE **grow_stack();
-
-// Failure paths kept out of line so the inline helpers stay small.
-VORN_NORETURN void pop_scalar_fatal(NODE *array);
-
-inline void PUSH(NODE *n)
-{
-	if (stack_cursor < stack_limit)
-		*++stack_cursor = n;
-	else
-		*grow_stack() = n;
-}
-
-inline NODE *POP() { return *stack_cursor--; }
-inline NODE *TOP() { return *stack_cursor; }
-inline NODE *PEEK(long i) { return stack_cursor[-i]; }
-inline void REPLACE(NODE *n) { *stack_cursor = n; }
-inline void DECR_SP(long n) { stack_cursor -= n; }
-
-// Number of items on the stack.
-inline long stack_items() { return static_cast<long>(stack_cursor - stack_bottom) + 1; }
-inline bool stack_empty() { return stack_cursor < stack_bottom; }
-
-// Lvalues (the address of a value slot) are tagged in bit 0 so that
-// anything walking the stack can tell them from nodes.
-inline bool is_lvalue_item(const NODE *n) { return (reinterpret_cast<uintptr_t>(n) & 1u) != 0; }
-
-inline void PUSH_ADDRESS(NODE **slot)
-{
-	PUSH(reinterpret_cast<NODE *>(reinterpret_cast<uintptr_t>(slot) | 1u));
-}
-
-inline NODE **POP_ADDRESS()
-{
-	return reinterpret_cast<NODE **>(reinterpret_cast<uintptr_t>(POP()) & ~static_cast<uintptr_t>(1));
-}
-
-inline NODE **TOP_ADDRESS()
-{
-	return reinterpret_cast<NODE **>(reinterpret_cast<uintptr_t>(TOP()) & ~static_cast<uintptr_t>(1));
-}
-
-// An array on the stack where a scalar is wanted is fatal.
-inline NODE *POP_SCALAR()
-{
-	NODE *t = POP();
-	if (t->type == Node_var_array)
-		pop_scalar_fatal(t);
-	return t;
-}
-
-inline NODE *TOP_SCALAR()
-{
-	NODE *t = TOP();
-	if (t->type == Node_var_array)
-		pop_scalar_fatal(t);
-	return t;
-}
-
-inline NODE *POP_STRING() { return force_string(POP_SCALAR()); }
-
-inline AWKNUM POP_NUMBER()
-{
-	NODE *t = POP_SCALAR();
-	AWKNUM d = force_number(t)->number;
-	DEREF(t);
-	return d;
-}
-
-// The array on the top, a parameter or untyped variable made an array
-// (a scalar is fatal).
-NODE *pop_array_slow(NODE *t);
-inline NODE *POP_ARRAY()
-{
-	NODE *t = POP();
-	return t->type == Node_var_array ? t : pop_array_slow(t);
-}
-
-// Lowercase spellings used in some of the other components.
-inline NODE *pop_scalar() { return POP_SCALAR(); }
-inline NODE *top_scalar() { return TOP_SCALAR(); }
-
-// `args_array`: the argument buffer of print, printf, sprintf and concat_exp,
-// with `max_args` usable entries (the parser sizes it).
-extern NODE **args_array;
-extern long max_args;
-// Make room for at least `n` usable entries (indirect calls may need more
-// than the parser saw).
-void grow_args_array(long n);
+#include "awk.h"
+#include "values/stack.h"
 
 // ---------------------------------------------------------------- state
 
 extern NODE *true_value;
 extern NODE *false_value;
-extern NODE *current_frame;     // Node_frame of the running function, or the main frame
 extern input_buffer *current_input;
 
 extern const char *const rule_kind_names[];  // "?", "BEGIN", "Rule", "END", "BEGINFILE", "ENDFILE"
@@ -128,9 +30,6 @@ INSTRUCTION *pop_exec_state(int *rule, const char **src, long *stack_size);
 
 // ---------------------------------------------------------------- the loop
 
-typedef int (*interpret_fn)(INSTRUCTION *);
-extern interpret_fn interpreter_entry;
-
 int r_interpret(INSTRUCTION *code);
 int h_interpret(INSTRUCTION *code);
 
@@ -148,8 +47,6 @@ int add_exec_hook(pre_exec_hook_t pre, post_exec_hook_t post);
 
 INSTRUCTION *setup_frame(INSTRUCTION *pc);
 INSTRUCTION *unwind_stack(long n);
-void push_instruction_item(INSTRUCTION *pc);
-INSTRUCTION *pop_instruction_item();
 void dump_call_stack(FILE *fp);
 
 // Active frames for the profiler and the debugger: element 1 the newest caller.

@@ -4,9 +4,10 @@
 // numbers.
 #include <ctime>
 
-#include "builtin.h"
-#include "interpret.h"
-#include "../values/msg.h"
+#include "interp/builtin.h"
+#include "interp/interpret.h"
+#include "values/msg.h"
+#include "values/node.h"
 
 namespace {
 

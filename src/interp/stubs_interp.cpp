@@ -2,6 +2,6 @@
 // has not landed yet, so the interpreter links. The real definition
 // overrides it; delete this file when it lands.
 
-#include "../ext/ext.h"
+#include "ext/ext.h"
 
 __attribute__((weak)) void unload_extensions() {}

@@ -1,19 +1,18 @@
 // substitute.cpp: sub, gsub and gensub (one engine), match, index, and the
 // stack preparation for indirect calls of these and of split/patsplit.
-#include "substitute.h"
+#include "interp/substitute.h"
 
 #include <strings.h>
 
-#include "builtin.h"
-#include "eval.h"
-#include "interpret.h"
-#include "../driver/main.h"
-#include "../front/codegen.h"
-#include "../io/field.h"
-#include "../regex/re.h"
-#include "../values/array.h"
-#include "../values/node.h"
-#include "../values/msg.h"
+#include "interp/builtin.h"
+#include "interp/eval.h"
+#include "interp/interpret.h"
+#include "values/vars.h"
+#include "io/field.h"
+#include "regex/re.h"
+#include "values/array.h"
+#include "values/node.h"
+#include "values/msg.h"
 
 // A regexp operand popped from the stack: typed regexp values carry a
 // reference of their own, regexp nodes belong to their instruction.

@@ -3,7 +3,7 @@
 #ifndef VORN_SUBSTITUTE_H
 #define VORN_SUBSTITUTE_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // sub_flags (GSUB, GENSUB, LITERAL) come from awk.h.
 NODE *do_sub(int nargs, unsigned int flags);

@@ -3,16 +3,14 @@
 #include <cerrno>
 #include <climits>
 
-#include "field.h"
-#include "io.h"
-#include "../driver/main.h"
-#include "../interp/builtin.h"
-#include "../interp/eval.h"
-#include "../interp/interpret.h"
-#include "../regex/re.h"
-#include "../values/array.h"
-#include "../values/node.h"
-#include "../values/msg.h"
+#include "io/field.h"
+#include "io/io.h"
+#include "values/vars.h"
+#include "values/stack.h"
+#include "regex/re.h"
+#include "values/array.h"
+#include "values/node.h"
+#include "values/msg.h"
 
 // The splitters' callback: piece number, text, length, target array.
 typedef void (*set_func_t)(long num, char *text, long len, NODE *arr);
@@ -608,6 +606,41 @@ void set_procinfo_number(const char *key, AWKNUM value)
 	if (PROCINFO_node == nullptr)
 		return;
 	set_procinfo_value(key, number_ops.make_number(value));
+}
+
+// ---------------------------------------------------------------- ERRNO
+
+static void set_ERRNO_value(NODE *v)
+{
+	if (ERRNO_node == nullptr) {
+		DEREF(v);
+		return;
+	}
+	unref(ERRNO_node->value);
+	ERRNO_node->value = v;
+}
+
+void set_ERRNO_from_errno(int code)
+{
+	set_procinfo_number("errno", code);
+	if (code == 0) {
+		set_ERRNO_value(make_string("", 0));
+	} else {
+		const char *text = strerror(code);
+		set_ERRNO_value(make_string(text, strlen(text)));
+	}
+}
+
+void set_ERRNO_text(const char *text)
+{
+	set_procinfo_number("errno", 0);
+	set_ERRNO_value(make_string(text, strlen(text)));
+}
+
+void clear_ERRNO()
+{
+	set_procinfo_number("errno", 0);
+	set_ERRNO_value(dupnode(Nnull_string));
 }
 
 // ---------------------------------------------------------------- splitter choice

@@ -2,7 +2,7 @@
 #ifndef VORN_IO_FIELD_H
 #define VORN_IO_FIELD_H
 
-#include "../awk.h"
+#include "awk.h"
 
 // The field number that asks for the whole record to be split.
 enum : long { SPLIT_ALL = 2147483646 };
@@ -17,6 +17,12 @@ void set_NF();
 
 void set_procinfo_string(const char *key, const char *value);
 void set_procinfo_number(const char *key, AWKNUM value);
+
+// ERRNO (and PROCINFO["errno"]) from a system error code, from a text, or
+// cleared.
+void set_ERRNO_from_errno(int code);
+void set_ERRNO_text(const char *text);
+void clear_ERRNO();
 
 // The field array: index 0 is $0.
 extern NODE **fields_arr;

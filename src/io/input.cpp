@@ -8,17 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io.h"
-#include "field.h"
-#include "vornmisc.h"
-#include "../driver/main.h"
-#include "../front/source.h"
-#include "../interp/eval.h"
-#include "../interp/interpret.h"
-#include "../regex/re.h"
-#include "../values/array.h"
-#include "../values/node.h"
-#include "../values/msg.h"
+#include "io/io.h"
+#include "io/field.h"
+#include "io/vornmisc.h"
+#include "values/vars.h"
+#include "values/stack.h"
+#include "regex/re.h"
+#include "values/array.h"
+#include "values/node.h"
+#include "values/msg.h"
 
 int64_t NR;
 int64_t FNR;

@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "../awk.h"
+#include "awk.h"
+#include "values/vars.h"
 
 // flags of a redirection
 enum : uint32_t {
@@ -124,10 +125,6 @@ void register_input_parser(input_parser_entry *ip);
 void register_output_wrapper(output_wrapper_entry *wrapper);
 void register_output_processor(two_way_processor_entry *processor);
 
-// Record counters kept by the record reader.
-extern int64_t NR;
-extern int64_t FNR;
-
 // ---------------------------------------------------------------- main input
 // The interpreter owns the current main input and passes its address.
 
@@ -222,6 +219,12 @@ NODE *in_PROCINFO(const char *pidx1, const char *pidx2, NODE **full_idx);
 
 // (output) Closes one output file for now when descriptors run out.
 bool close_one_file();
+
+// Program-file search: the path found along AWKPATH (or AWKLIBPATH), or
+// null with *errcode set; fills *sb.
+char *find_source(const char *name, struct stat *sb, int *errcode, bool is_library);
+// The descriptor a program source is read from, -1 when none.
+int open_source_file(source_entry *s);
 
 // Special file names and open modes.
 int open_special_name(const char *name, const char *mode, bool real_open);

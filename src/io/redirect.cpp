@@ -8,13 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "io.h"
-#include "field.h"
-#include "vornmisc.h"
-#include "../interp/builtin.h"
-#include "../interp/eval.h"
-#include "../interp/interpret.h"
-#include "../values/msg.h"
+#include "io/io.h"
+#include "io/field.h"
+#include "io/vornmisc.h"
+#include "values/stack.h"
+#include "values/msg.h"
 
 size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *)
 {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "vornmisc.h"
-#include "../front/source.h"
-#include "../values/msg.h"
+#include "io/vornmisc.h"
+#include "values/msg.h"
 
 char *program_name_from_path(char *arg0)
 {
@@ -170,4 +170,13 @@ char *expand_dev_env(const char *path)
 	memcpy(out, val, vlen);
 	memcpy(out + vlen, rest, rlen + 1);
 	return out;
+}
+
+int normalize_exit_status(int status)
+{
+	if (WIFEXITED(status))
+		return WEXITSTATUS(status);
+	if (WIFSIGNALED(status))
+		return 256 + WTERMSIG(status);
+	return status;
 }

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "../awk.h"
+#include "awk.h"
 
 // argv[0] without directory and extension, lower-cased in place.
 char *program_name_from_path(char *arg0);
@@ -20,6 +20,12 @@ void restore_mode(int fd);
 bool is_tty(int fd);
 // Effective and real user or group ids differ.
 bool is_setuid();
+
+// Whether path names the already read source s (same file, same time,
+// the same path up to case and separators).
+bool is_same_source_file(const char *path, const source_entry *s);
+// A wait status as awk shows it: the exit code, or 256 + the signal.
+int normalize_exit_status(int status);
 
 // 16384, or the size of a regular file of 1..16383 bytes; fills *sb.
 size_t optimal_buffer_size(int fd, struct stat *sb);

@@ -1,15 +1,15 @@
 // re.cpp: AWK regular expressions on top of the C library's pattern-buffer
 // engine: the syntax word per mode, escape processing and lint remarks,
 // compilation of both case variants, searching, and dynamic regexps.
-#include "re.h"
+#include "regex/re.h"
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 
-#include "../values/node.h"
-#include "../interp/eval.h"
-#include "../values/msg.h"
+#include "values/node.h"
+#include "values/vars.h"
+#include "values/msg.h"
 
 static reg_syntax_t syn;      // chosen once by set_regex_syntax
 static bool first_compile = true;
@@ -740,4 +740,44 @@ const char *regex_flags_to_string(unsigned long bits)
 	if (bits == 0)
 		return "RE_SYNTAX_EMACS";
 	return genflags2str(static_cast<uint32_t>(bits), syntax_flags);
+}
+
+// ---------------------------------------------------------------- regexp nodes
+
+NODE *make_regnode(NODETYPE kind, NODE *exp)
+{
+	vorn_assert(kind == Node_regex || kind == Node_dynregex);
+	NODE *n = pop_free_node();
+	memset(n, 0, sizeof(NODE));
+	n->type = kind;
+	n->re_cnt = 1;
+	if (kind == Node_regex) {
+		n->re_exp = exp;
+		n->re_reg[0] = make_regexp(exp->stptr, exp->stlen, false, true, false);
+		if (n->re_reg[0] == nullptr) {
+			push_free_node(n);
+			return nullptr;
+		}
+		n->re_reg[1] = make_regexp(exp->stptr, exp->stlen, true, true, false);
+		if (n->re_reg[1] == nullptr) {
+			regex_free(n->re_reg[0]);
+			push_free_node(n);
+			return nullptr;
+		}
+		n->re_flags |= CONSTANT;
+	}
+	return n;
+}
+
+NODE *make_typed_regex(char *text, size_t len)
+{
+	NODE *n = make_str_node(text, len, TEXT_ADOPTED);
+	NODE *re = make_regnode(Node_regex, n);
+	if (re == nullptr)
+		fatal("could not make typed regex");
+	NODE *n2 = make_string(n->stptr, len);
+	n2->typed_re = re;
+	n2->number = 0;
+	n2->flags = MALLOC | STRCUR | NUMCUR | REGEX;
+	return n2;
 }

@@ -6,9 +6,10 @@
 
 #include <regex.h>
 
-#include "../awk.h"
+#include "awk.h"
 
-// The C library spells this bit RE_NO_GNU_OPS; we keep our own name.
+// The syntax bit that turns off the C library's own operators (\w, \s, \`
+// and the like); the library names it otherwise, we keep our own name.
 #define RE_NO_ZEP_OPS 0x80000UL
 
 // flags of regex_search
@@ -40,6 +41,12 @@ struct compiled_regex {
 inline size_t num_subpats(const compiled_regex *rp) { return rp->pat.re_nsub + 1; }
 inline long subpat_start(const compiled_regex *rp, size_t i) { return rp->regs.start[i]; }
 inline long subpat_end(const compiled_regex *rp, size_t i) { return rp->regs.end[i]; }
+
+// A regexp node: Node_regex compiles `exp` now in both case variants (null
+// when it does not compile); Node_dynregex waits for its first use.
+NODE *make_regnode(NODETYPE kind, NODE *exp);
+// A typed regexp constant @/text/; takes over `text` (len + 1 bytes).
+NODE *make_typed_regex(char *text, size_t len);
 
 compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal);
 // -1 no match, -2 engine failure, else the start offset (or 1 when the

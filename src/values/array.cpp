@@ -11,9 +11,8 @@
 #include "values/array.h"
 #include "values/node.h"
 #include "values/symbol.h"
-#include "interp/interpret.h"
-#include "interp/eval.h"
-#include "driver/main.h"
+#include "values/stack.h"
+#include "values/vars.h"
 #include "values/msg.h"
 
 // ---------------------------------------------------------------- null kind

@@ -6,7 +6,7 @@
 
 #include "values/array.h"
 #include "values/node.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "values/msg.h"
 
 static NODE **cint_init(NODE *symbol, NODE *subs);

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "msg.h"
-#include "../driver/main.h"
-#include "../io/io.h"
+#include "values/msg.h"
+#include "values/vars.h"
 
 lint_func_t lint_func = report_warning;
 bool fatal_trap_armed = false;
@@ -182,4 +181,28 @@ char *estrdup_real(const char *text, size_t len, const char *file, int line)
 	memcpy(s, text, len);
 	s[len] = '\0';
 	return s;
+}
+
+// ---------------------------------------------------------------- flag words
+
+const char *genflags2str(uint32_t flags, const flagtab *table)
+{
+	static char buffer[16384];
+	char *sp = buffer;
+	size_t space_left = sizeof(buffer);
+	for (int i = 0; table[i].name != nullptr; i++) {
+		if ((flags & table[i].val) == 0)
+			continue;
+		size_t len = strlen(table[i].name);
+		size_t sep = sp != buffer ? 1 : 0;
+		if (len + sep + 1 > space_left)
+			fatal("buffer overflow in genflags2str");
+		if (sep != 0)
+			*sp++ = '|';
+		memcpy(sp, table[i].name, len);
+		sp += len;
+		space_left -= len + sep;
+	}
+	*sp = '\0';
+	return buffer;
 }

@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "../awk.h"
+#include "awk.h"
 
 // Internal position of the next message; printed only under VORN_MSG_SRC.
 void set_location(const char *file, int line);
@@ -43,6 +43,15 @@ struct fatal_unwind {
 extern bool fatal_trap_armed;
 
 VORN_NORETURN void exit_or_unwind(int status);
+
+// The normal end of the process: extension exit callbacks, then exit.
+// Defined with the start-up (the driver's main.cpp), which sees the
+// extensions.
+VORN_NORETURN void exit_program(int status);
+
+// Flag words as text: the names of the bits set, in table order, joined by
+// "|"; one static buffer that each call overwrites.
+const char *genflags2str(uint32_t flags, const flagtab *table);
 
 #define VORN_HERE set_location(__FILE_NAME__, __LINE__)
 #define message(...) (VORN_HERE, report_message(__VA_ARGS__))

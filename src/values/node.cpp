@@ -8,14 +8,10 @@
 #include <cwctype>
 #include <malloc.h>
 
-#include "node.h"
-#include "msg.h"
-#include "../bignum/mpfr.h"
-#include "../driver/main.h"
-#include "../front/codegen.h"
-#include "../interp/builtin.h"
-#include "../interp/eval.h"
-#include "../interp/format.h"
+#include "values/node.h"
+#include "values/msg.h"
+#include "bignum/mpfr.h"
+#include "values/vars.h"
 
 NODE *Nnull_string;
 NODE *node_free_head;
@@ -204,19 +200,6 @@ void init_null_string()
 	Nnull_string = make_string("", 0);
 	Nnull_string->number = 0;
 	Nnull_string->flags = MALLOC | STRING | STRCUR | NUMCUR | NUMBER;
-}
-
-NODE *make_typed_regex(char *text, size_t len)
-{
-	NODE *n = make_str_node(text, len, TEXT_ADOPTED);
-	NODE *re = make_regnode(Node_regex, n);
-	if (re == nullptr)
-		fatal("could not make typed regex");
-	NODE *n2 = make_string(n->stptr, len);
-	n2->typed_re = re;
-	n2->number = 0;
-	n2->flags = MALLOC | STRCUR | NUMCUR | REGEX;
-	return n2;
 }
 
 NODE *r_dupnode(NODE *n)
@@ -776,4 +759,62 @@ int decode_escape(const char **cursor)
 	}
 	*cursor = reinterpret_cast<const char *>(p);
 	return result;
+}
+
+// ---------------------------------------------------------------- non-decimal text
+
+// strtod over len bytes that need not end in a NUL: reads a private copy.
+static double decimal_text(const char *str, size_t len, char **end)
+{
+	char small[64];
+	char *copy = len < sizeof(small) ? small
+		: static_cast<char *>(emalloc(len + 1, "parse_nondecimal", "copy"));
+	memcpy(copy, str, len);
+	copy[len] = '\0';
+	char *stop;
+	double d = strtod(copy, &stop);
+	if (end != nullptr)
+		*end = const_cast<char *>(str) + (stop - copy);
+	if (copy != small)
+		free(copy);
+	return d;
+}
+
+double parse_nondecimal(const char *str, size_t len, char **end)
+{
+	if (len == 0 || str[0] != '0')
+		return decimal_text(str, len, end);
+
+	const char *p = str;
+	const char *limit = str + len;
+	double v = 0;
+	if (len >= 2 && (str[1] == 'x' || str[1] == 'X')) {
+		if (len == 2) {
+			if (end != nullptr)
+				*end = const_cast<char *>(str);
+			return 0;
+		}
+		for (p = str + 2; p < limit; p++) {
+			int c = static_cast<unsigned char>(*p), digit;
+			if (c >= '0' && c <= '9')
+				digit = c - '0';
+			else if (c >= 'a' && c <= 'f')
+				digit = c - 'a' + 10;
+			else if (c >= 'A' && c <= 'F')
+				digit = c - 'A' + 10;
+			else
+				break;
+			v = v * 16 + digit;
+		}
+	} else {
+		for (; p < limit && *p >= '0' && *p <= '9'; p++) {
+			// an 8 or 9: not octal after all, the whole text is decimal
+			if (*p == '8' || *p == '9')
+				return decimal_text(str, len, end);
+			v = v * 8 + (*p - '0');
+		}
+	}
+	if (end != nullptr)
+		*end = const_cast<char *>(p);
+	return v;
 }

@@ -6,7 +6,9 @@
 #ifndef VORN_VALUES_NODE_H
 #define VORN_VALUES_NODE_H
 
-#include "../awk.h"
+#include <cmath>
+
+#include "awk.h"
 
 // ---------------------------------------------------------------- number_ops
 // The four number operations; -M installs its own instance over these slots
@@ -37,9 +39,6 @@ inline NODE *force_string_with_format(NODE *n, const char *format, int index)
 
 // The shared empty string: "" and 0 at once. Made once by main.
 void init_null_string();
-
-// A typed regexp constant @/text/; takes over `text` (len + 1 bytes).
-NODE *make_typed_regex(char *text, size_t len);
 
 // ---------------------------------------------------------------- free lists
 // Four fixed-size lists: value nodes, int array buckets, MPFR and GMP records.
@@ -126,9 +125,9 @@ inline mpz_ptr new_mpz_record() { return static_cast<mpz_ptr>(get_block(BLOCK_MP
 inline void free_mpfr_record(mpfr_ptr p) { free_block(BLOCK_MPFR, p); }
 inline void free_mpz_record(mpz_ptr p) { free_block(BLOCK_MPZ, p); }
 
-// A zeroed node from the node list. Cleared in two parts: the compiler turns one
-// memset of the whole node into `rep stos`, slow to start for a call frame's
-// every parameter; the two become a few vector stores.
+// A zeroed node from the node list. Cleared in two parts: the compiler turns
+// one memset of the whole node into `rep stos`, slow to start for a call
+// frame's every parameter; the two become a few vector stores.
 inline NODE *get_zeroed_node()
 {
 	NODE *n = pop_free_node();
@@ -157,11 +156,28 @@ const wchar_t *wide_strcasestr(const wchar_t *haystack, size_t hs_len, const wch
 
 // ---------------------------------------------------------------- conversions
 
+// Numbers become text through the one formatting engine; these three are
+// its (interp/format.cpp), declared here for the conversions to call up.
+// The one-argument form the CONVFMT/OFMT conversion uses: formats the
+// number `n` with the format text `fmt` of `len` bytes; a new string value.
+NODE *format_val_with(const char *fmt, size_t len, NODE *n);
+// Infinity or NaN (never for a big integer).
+bool is_nonfinite(const NODE *n);
+// "+inf", "-inf", "+nan", "-nan" (upper case for an upper-case conversion
+// letter), or nullptr for a finite value.
+const char *format_nonfinite(const NODE *n, int letter);
+
 // After a backslash: the character code, -1 when the text ended (cursor left
 // on the NUL), -2 for a backslash-newline. Advances the cursor.
 int decode_escape(const char **cursor);
 
 // 8, 10 or 16 for a numeric text.
 int number_base(const char *text, size_t len, bool use_locale);
+// Hexadecimal and octal text (decimal through strtod); *end, when given,
+// receives the first unread character.
+double parse_nondecimal(const char *str, size_t len, char **end);
+// Truncation toward zero on a double (floor for d >= 0, else ceil); NaN,
+// infinities and -0 stay.
+inline double double_to_integer(double d) { return std::trunc(d); }
 
 #endif

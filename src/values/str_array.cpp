@@ -7,7 +7,7 @@
 
 #include "values/array.h"
 #include "values/node.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "values/msg.h"
 
 static NODE **str_init(NODE *symbol, NODE *subs);

@@ -8,11 +8,12 @@
 #include "values/symbol.h"
 #include "values/array.h"
 #include "values/node.h"
-#include "front/source.h"
+// up: a freed parse context releases the regexps its instructions hold
 #include "regex/re.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "values/msg.h"
 
+source_entry *srcfiles;
 NODE *FUNCTAB;
 NODE *SYMTAB;
 NODE *param_name_table;

@@ -85,6 +85,9 @@ struct parse_context {
 };
 
 extern parse_context *curr_ctxt;
+// Head of the source ring of the current parse context. The context code
+// points it at its own ring; the front end makes the main ring on first use.
+extern source_entry *srcfiles;
 extern int ctxt_level;
 // These always equal the current context's.
 extern INSTRUCTION_POOL *pools;

@@ -15,7 +15,7 @@
 #include "values/msg.h"
 #include "interp/interpret.h"
 #include "interp/eval.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "unit_support.h"
 
 namespace {

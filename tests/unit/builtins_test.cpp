@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 
 #include "interp/builtin.h"
+#include "io/vornmisc.h"
+#include "values/node.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "interp/eval.h"
 #include "interp/interpret.h"
 #include "io/io.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "values/node.h"
 #include "values/msg.h"
 #include "unit_support.h"

@@ -9,6 +9,7 @@
 #include "regex/re.h"
 #include "front/codegen.h"
 #include "interp/eval.h"
+#include "values/vars.h"
 #include "values/node.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "interp/substitute.h"
 #include "front/codegen.h"
 #include "regex/re.h"
-#include "driver/main.h"
+#include "values/vars.h"
 #include "values/array.h"
 #include "values/msg.h"
 #include "values/node.h"

@@ -8,6 +8,7 @@
 
 #include "awk.h"
 #include "driver/main.h"
+#include "values/vars.h"
 #include "values/node.h"
 #include "values/msg.h"
 

@@ -9,7 +9,8 @@
 #include "values/node.h"
 #include "values/msg.h"
 #include "interp/eval.h"
-#include "driver/main.h"
+#include "values/vars.h"
+#include "io/field.h"
 #include "io/io.h"
 #include "unit_support.h"
 
