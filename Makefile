@@ -1,11 +1,15 @@
-# Front door: `make`, `make test`, `make test-asan`, `make bench`.
+# Front door: `make`, `make test`, `make test-asan`, `make bench`, `make install`.
 
 MAKEFLAGS += --no-print-directory
 
 JOBS := $(shell nproc 2>/dev/null || echo 4)
 PKGS := cmake g++ make bison libmpfr-dev libgmp-dev libreadline-dev libgtest-dev googletest pkg-config
 
-.PHONY: all deps build build-asan test test-asan bench clean
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
+
+.PHONY: all deps build build-asan test test-asan bench install clean
 
 all: build
 
@@ -41,6 +45,12 @@ test-asan: build-asan
 
 bench: build
 	@if [ -x bench/run ]; then bench/run; else echo "no bench/run yet"; fi
+
+# vorn and its manual page; DESTDIR stages the tree for a package.
+install: build
+	install -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1"
+	install -m 755 build/vorn "$(DESTDIR)$(BINDIR)/vorn"
+	install -m 644 docs/vorn.1 "$(DESTDIR)$(MANDIR)/man1/vorn.1"
 
 clean:
 	rm -rf build build-asan
