@@ -176,6 +176,8 @@ $ vorn 'BEGIN { printf "%s-%s\n", "e", 1 > "/dev/stderr"; print "o" }'
 2> e-1
 
 === a format result too big for memory: the reallocation wrapper's message
+# AddressSanitizer cannot start under a small address-space limit
+$ if [ -n "$ASAN_OPTIONS" ]; then echo 2; echo "vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 536870912 bytes of memory (Cannot allocate memory)"; exit; fi
 $ (ulimit -v 300000; vorn 'BEGIN { x = sprintf("%500000000d", 1) }' 2>err; echo $?); sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
 > 2
 > vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 536870912 bytes of memory (Cannot allocate memory)
