@@ -49,8 +49,10 @@ VORN_NORETURN void obuf_too_big(size_t want)
 void obuf_resize(obuf &o, size_t newsize)
 {
 	if (o.local) {
-		// the buffer grows through the reallocation wrapper even on its first move
-		char *p = static_cast<char *>(erealloc(nullptr, newsize, "format_tree", "obuf"));
+		// the first move off the stack fails as a growth does
+		char *p = static_cast<char *>(malloc(newsize));
+		if (p == nullptr)
+			obuf_too_big(newsize);
 		memcpy(p, o.buf, o.len);
 		o.buf = p;
 		o.local = false;
@@ -1533,7 +1535,7 @@ VORN_NOINLINE bool write_through(const char *op, redirection *rp, FILE *fp, cons
 	}
 	iovec *v = iov;
 	while (n > 0) {
-		ssize_t w = n == 1 ? write(fileno(fp), v->iov_base, v->iov_len) : writev(fileno(fp), v, n);
+		ssize_t w = n == 1 ? write(buffer_fd(fp), v->iov_base, v->iov_len) : writev(buffer_fd(fp), v, n);
 		if (w <= 0) {
 			if (w == 0)
 				errno = 0; // nothing written, and no reason given

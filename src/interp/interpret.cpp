@@ -389,7 +389,7 @@ static inline NODE **var_slot(NODE *m)
 
 // A name-table subscript written "awk::x" names the global x, as the
 // tables keep plain names for the default namespace.
-static NODE *plain_table_name(NODE *subs)
+VORN_NOINLINE static NODE *plain_table_name(NODE *subs)
 {
 	subs = force_string(subs);
 	if (subs->stlen < 5 || memcmp(subs->stptr, "awk::", 5) != 0)
@@ -399,27 +399,34 @@ static NODE *plain_table_name(NODE *subs)
 	return plain;
 }
 
-// The value slot of an element that is about to be assigned.
-static NODE **element_lvalue(NODE *array, NODE *&subs)
+// An element of SYMTAB names a variable: the variable's value slot.
+// FUNCTAB's elements may not be assigned.
+VORN_NOINLINE static NODE **name_table_lvalue(NODE *array, NODE *subs)
 {
 	if (array == FUNCTAB)
 		fatal("cannot assign to elements of FUNCTAB");
-	if (array == SYMTAB)
-		subs = plain_table_name(subs);
+	NODE *name = plain_table_name(dupnode(subs));
+	NODE *e = *assoc_lookup(SYMTAB, name);
+	DEREF(name);
+	if (e == nullptr || (e->type != Node_var && e->type != Node_var_new))
+		fatal("cannot assign to arbitrary elements of SYMTAB");
+	refresh_builtin_vars();
+	if (e->type == Node_var_new) {
+		e->type = Node_var;
+		e->value = dupnode(Nnull_string);
+	}
+	if (e->assign_hook != nullptr)
+		set_symtab_var = e;
+	return &e->value;
+}
+
+// The value slot of an element that is about to be assigned.
+static NODE **element_lvalue(NODE *array, NODE *subs)
+{
+	if (array == FUNCTAB || array == SYMTAB) [[unlikely]]
+		return name_table_lvalue(array, subs);
 	NODE **lhs = assoc_lookup(array, subs);
 	NODE *e = *lhs;
-	if (array == SYMTAB) {
-		if (e == nullptr || (e->type != Node_var && e->type != Node_var_new))
-			fatal("cannot assign to arbitrary elements of SYMTAB");
-		refresh_builtin_vars();
-		if (e->type == Node_var_new) {
-			e->type = Node_var;
-			e->value = dupnode(Nnull_string);
-		}
-		if (e->assign_hook != nullptr)
-			set_symtab_var = e;
-		return &e->value;
-	}
 	if (e == nullptr)
 		*lhs = e = dupnode(Nnull_string);
 	else if (e->type == Node_var_array)
@@ -1137,8 +1144,6 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_in_array):
 			t1 = POP_ARRAY();
 			t2 = pop_subscript(pc->expr_count());
-			if (t1 == SYMTAB || t1 == FUNCTAB) [[unlikely]]
-				t2 = plain_table_name(t2);
 			r = in_array(t1, t2);
 			DEREF(t2);
 			PUSH(push_bool(r != nullptr));

@@ -62,6 +62,16 @@ inline bool buffer_empty_and_sound(FILE *fp)
 #endif
 }
 
+// The stream's descriptor, without the stream's lock where we can.
+inline int buffer_fd(FILE *fp)
+{
+#ifdef VORN_HAVE_STDIO_WRITE_PTRS
+	return fp->_fileno;
+#else
+	return fileno(fp);
+#endif
+}
+
 // A write done around the buffer failed: the stream shows the error as
 // the library's own flush would leave it.
 inline void buffer_mark_error(FILE *fp)

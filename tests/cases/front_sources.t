@@ -188,15 +188,15 @@ $ printf '@namespace "geo"\nBEGIN { area = 5; NR = 0; print geo::area, awk::NR }
 === a first use written awk::name is the plain global, wherever it is installed
 $ vorn 'BEGIN { awk::y = 7; print "[" y "]" }'
 $ vorn 'BEGIN { awk::y = 7; print "[" awk::y "]"; for (k in SYMTAB) if (k ~ /y$/) print k }'
-$ vorn 'function awk::f(x) { return x + 1 } BEGIN { awk::a[1] = 2; print f(1), awk::f(2), a[1], ("awk::f" in FUNCTAB) }'
+$ vorn 'function awk::f(x) { return x + 1 } BEGIN { awk::a[1] = 2; print f(1), awk::f(2), a[1], ("f" in FUNCTAB) }'
 $ vorn -v awk::z=3 'BEGIN { print z, awk::z }'
-$ vorn 'BEGIN { y = 1; SYMTAB["awk::y"] = 5; SYMTAB["awk::y"]++; print y, SYMTAB["awk::y"], ("awk::y" in SYMTAB) }'
+$ vorn 'BEGIN { y = 1; SYMTAB["awk::y"] = 5; SYMTAB["awk::y"]++; print y, SYMTAB["awk::y"]; for (k in SYMTAB) if (k ~ /::/) print k }'
 > [7]
 > [7]
 > y
 > 2 3 2 1
 > 3 3
-> 6 6 1
+> 6 6
 
 === a namespace lasts to the end of its file
 file a.awk
