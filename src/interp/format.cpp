@@ -50,7 +50,8 @@ void obuf_resize(obuf &o, size_t newsize)
 {
 	if (o.local) {
 		// the first move off the stack fails as a growth does
-		char *p = static_cast<char *>(malloc(newsize));
+		char *p = newsize - 1 < alloc_request_limit || alloc_size_allowed(newsize)
+			? static_cast<char *>(malloc(newsize)) : nullptr;
 		if (p == nullptr)
 			obuf_too_big(newsize);
 		memcpy(p, o.buf, o.len);
@@ -322,6 +323,11 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	else
 		with_prec = v.kind == libnum::MPFR || sp.prec_given();
 	int64_t prec = sp.prec_given() ? clamp_field(sp.prec) : 6;
+	// A double has at most 767 significant digits, and %g drops the zeros
+	// after them: a larger precision gives the same text, and would only
+	// make the C library take a work buffer of its size.
+	if (v.kind == libnum::DOUBLE && !sp.alt && (letter == 'g' || letter == 'G') && prec > 800)
+		prec = 800;
 
 	uint64_t want = static_cast<uint64_t>(fw) + static_cast<uint64_t>(with_prec ? prec : 0) + 11;
 	if (want >= o.room() && o.len + want + 1 < OBUF_LIMIT)

@@ -1,10 +1,13 @@
 // msg.cpp: diagnostics in one format, the end of a fatal error, and the
 // allocation wrappers.
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "values/msg.h"
 #include "values/vars.h"
@@ -139,38 +142,95 @@ VORN_NORETURN static void alloc_failed(bool realloc_call, size_t size, const cha
 		     file, line, func, obj, static_cast<long>(size), strerror(e));
 }
 
-void *emalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+size_t alloc_request_limit = 0;
+
+bool alloc_size_allowed(size_t size)
+{
+	if (alloc_request_limit == 0) {
+		long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+		size_t limit = pages > 0 && page_size > 0
+			? static_cast<size_t>(pages) / 2 * static_cast<size_t>(page_size) : SIZE_MAX;
+		struct rlimit rl;
+		if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < limit)
+			limit = static_cast<size_t>(rl.rlim_cur);
+		alloc_request_limit = limit;
+	}
+	return size <= alloc_request_limit;
+}
+
+// Zero-size requests and requests past the limit come here; answers only
+// for a size the limit lets through.
+VORN_COLD VORN_NOINLINE static void check_unusual_size(const char *wrapper, bool realloc_call, size_t size,
+						       const char *func, const char *obj, const char *file, int line)
 {
 	if (size == 0) {
 		set_location(__FILE_NAME__, __LINE__);
-		report_fatal("%s:%d: emalloc called with zero bytes", file, line);
+		report_fatal("%s:%d: %s called with zero bytes", file, line, wrapper);
 	}
+	if (!alloc_size_allowed(size)) {
+		errno = ENOMEM;
+		alloc_failed(realloc_call, size, func, obj, file, line);
+	}
+}
+
+// The common path checks one bound and calls the C library; zero sizes,
+// sizes past the limit and failures leave it for these.
+VORN_COLD VORN_NOINLINE static void *emalloc_slow(size_t size, const char *func, const char *obj,
+						    const char *file, int line)
+{
+	check_unusual_size("emalloc", false, size, func, obj, file, line);
 	void *p = malloc(size);
 	if (p == nullptr)
 		alloc_failed(false, size, func, obj, file, line);
 	return p;
 }
 
-void *ezalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+VORN_COLD VORN_NOINLINE static void *ezalloc_slow(size_t size, const char *func, const char *obj,
+						    const char *file, int line)
 {
-	if (size == 0) {
-		set_location(__FILE_NAME__, __LINE__);
-		report_fatal("%s:%d: ezalloc called with zero bytes", file, line);
-	}
+	check_unusual_size("ezalloc", false, size, func, obj, file, line);
 	void *p = calloc(1, size);
 	if (p == nullptr)
 		alloc_failed(false, size, func, obj, file, line);
 	return p;
 }
 
-void *erealloc_real(void *ptr, size_t size, const char *func, const char *obj, const char *file, int line)
+VORN_COLD VORN_NOINLINE static void *erealloc_slow(void *ptr, size_t size, const char *func, const char *obj,
+						     const char *file, int line)
 {
-	if (size == 0) {
-		set_location(__FILE_NAME__, __LINE__);
-		report_fatal("%s:%d: erealloc called with zero bytes", file, line);
-	}
+	check_unusual_size("erealloc", true, size, func, obj, file, line);
 	void *p = realloc(ptr, size);
 	if (p == nullptr)
+		alloc_failed(true, size, func, obj, file, line);
+	return p;
+}
+
+void *emalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (__builtin_expect(size - 1 >= alloc_request_limit, 0))
+		return emalloc_slow(size, func, obj, file, line);
+	void *p = malloc(size);
+	if (__builtin_expect(p == nullptr, 0))
+		alloc_failed(false, size, func, obj, file, line);
+	return p;
+}
+
+void *ezalloc_real(size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (__builtin_expect(size - 1 >= alloc_request_limit, 0))
+		return ezalloc_slow(size, func, obj, file, line);
+	void *p = calloc(1, size);
+	if (__builtin_expect(p == nullptr, 0))
+		alloc_failed(false, size, func, obj, file, line);
+	return p;
+}
+
+void *erealloc_real(void *ptr, size_t size, const char *func, const char *obj, const char *file, int line)
+{
+	if (__builtin_expect(size - 1 >= alloc_request_limit, 0))
+		return erealloc_slow(ptr, size, func, obj, file, line);
+	void *p = realloc(ptr, size);
+	if (__builtin_expect(p == nullptr, 0))
 		alloc_failed(true, size, func, obj, file, line);
 	return p;
 }

@@ -63,6 +63,15 @@ const char *genflags2str(uint32_t flags, const flagtab *table);
 // ---------------------------------------------------------------- allocation
 // Each takes the calling function's name and the name of the object being
 // allocated for the failure message; size 0 is itself fatal.
+// The largest single request the wrappers pass on: half the physical
+// memory, or the address-space limit when that is lower (0 until the first
+// request works it out). A larger one fails at once, as if the C library
+// had refused it, instead of paging the machine until the kernel kills us.
+extern size_t alloc_request_limit;
+// Whether a request of `size` bytes is within the limit, for the few places
+// that call the C library's allocator themselves.
+bool alloc_size_allowed(size_t size);
+
 void *emalloc_real(size_t size, const char *func, const char *obj, const char *file, int line);
 void *ezalloc_real(size_t size, const char *func, const char *obj, const char *file, int line);
 void *erealloc_real(void *ptr, size_t size, const char *func, const char *obj, const char *file, int line);
