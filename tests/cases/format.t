@@ -138,7 +138,7 @@ $ vorn --traditional 'BEGIN { printf > "out" }'; ls out
 === a failed write to standard output at the end
 $ vorn 'BEGIN { print "x" }' > /dev/full; echo $?; vorn 'BEGIN { print "x"; exit 0 }' > /dev/full; echo $?
 > 1
-> 0
+> 2
 2> vorn: warning: error writing standard output (No space left on device)
 2> vorn: warning: error writing standard output (No space left on device)
 
@@ -181,3 +181,11 @@ $ if [ -n "$ASAN_OPTIONS" ]; then echo 2; echo "vorn: cmd. line:1: fatal: format
 $ (ulimit -v 300000; vorn 'BEGIN { x = sprintf("%500000000d", 1) }' 2>err; echo $?); sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
 > 2
 > vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 536870912 bytes of memory (Cannot allocate memory)
+
+=== a precision past every digit a double has changes nothing and costs nothing
+# the C library would take gigabytes for these
+$ if [ -z "$ASAN_OPTIONS" ]; then ulimit -v 400000; fi
+$ vorn 'BEGIN { printf "%.999999999g|%.2147483646G|%.100000g\n", 3.25, 2^-20, 0.1 }'
+$ vorn 'BEGIN { x = 1 / 3; print (sprintf("%.100000g", x) == sprintf("%.800g", x)), length(sprintf("%.800g", x)) }'
+> 3.25|9.5367431640625E-07|0.1000000000000000055511151231257827021181583404541015625
+> 1 56
