@@ -1,6 +1,7 @@
 // frames.cpp: the interpreter stack, call frames, calls and returns, the
 // saved positions of the record loop and the execution hooks.
 
+#include <climits>
 #include <cstring>
 
 #include "interp/interpret.h"
@@ -39,12 +40,49 @@ pre_exec_hook_t pre_execute[MAX_EXEC_HOOKS];
 post_exec_hook_t post_execute = nullptr;
 int num_exec_hook = 0;
 
+#ifdef VORN_FUZZ
+long run_budget = LONG_MAX;
+
+void run_budget_spent()
+{
+	run_budget = LONG_MAX;
+	fatal("instruction budget exhausted");
+}
+#endif
+
 // ---------------------------------------------------------------- the stack
+
+// A runaway recursion would grow the stack and its frames until the
+// machine's memory is gone. Calls never count their depth: only when the
+// stack grows past this many slots is the chain of frames counted, and from
+// there on it grows by a quarter of that at a time, so the count comes round
+// again soon after the depth passes the bound.
+enum : long { DEPTH_CHECK_SLOTS = 1L << 20, MAX_CALL_DEPTH = 1L << 20 };
+
+// The caller of a frame lies on the stack at the frame's mark.
+static long call_depth()
+{
+	long depth = 0, items = stack_items();
+	for (NODE *fr = current_frame; fr != nullptr && fr->func_node != nullptr; depth++) {
+		long mark = fr->stack_mark;
+		NODE *caller = mark >= 0 && mark < items ? stack_bottom[mark] : nullptr;
+		if (caller == nullptr || is_lvalue_item(caller) || caller->type != Node_frame)
+			break;
+		fr = caller;
+	}
+	return depth;
+}
 
 NODE **grow_stack()
 {
 	long items = stack_items();
 	long nsize = stack_size * 2;
+	if (nsize > DEPTH_CHECK_SLOTS) {
+		if (call_depth() > MAX_CALL_DEPTH)
+			fatal("function calls nested more than %ld deep", static_cast<long>(MAX_CALL_DEPTH));
+		if (stack_size >= DEPTH_CHECK_SLOTS)
+			nsize = stack_size + DEPTH_CHECK_SLOTS / 4;
+	}
 	stack_bottom = static_cast<NODE **>(erealloc(stack_bottom, nsize * sizeof(NODE *),
 	                                             "grow_stack", "stack_bottom"));
 	stack_size = nsize;
@@ -73,7 +111,7 @@ void interpreter_init()
 {
 	long n = env_integer("VORN_STACKSIZE");
 	if (n > 0)
-		stack_size = n;
+		stack_size = n < DEPTH_CHECK_SLOTS ? n : DEPTH_CHECK_SLOTS;
 	stack_bottom = static_cast<NODE **>(emalloc(stack_size * sizeof(NODE *), "grow_stack", "stack_bottom"));
 	stack_cursor = stack_bottom - 1;
 	stack_limit = stack_bottom + stack_size - 1;
@@ -260,6 +298,7 @@ INSTRUCTION *pop_instruction_item()
 
 INSTRUCTION *setup_frame(INSTRUCTION *pc)
 {
+	BUDGET_TICK();
 	NODE *f = pc->func_body();
 	int pcount = f->param_cnt;
 	long arg_count = pc->arg_count();

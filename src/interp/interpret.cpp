@@ -252,7 +252,10 @@ VORN_ALWAYS_INLINE static inline INSTRUCTION *compare_and_jump(NODE *a, INSTRUCT
 	case Op_leq: cond = r <= 0; break;
 	default: cond = r >= 0; break;
 	}
-	return cond == (jmp->opcode == Op_jmp_true) ? jmp->target_jmp() : jmp->nexti;
+	if (cond != (jmp->opcode == Op_jmp_true))
+		return jmp->nexti;
+	BUDGET_TICK();
+	return jmp->target_jmp();
 }
 
 static inline AWKNUM increment_of(OPCODE op)
@@ -593,8 +596,9 @@ static void at_exit_close()
 	(void) nextfile(&current_input, true);
 	bool stdio_problem = false, got_epipe = false;
 	(void) close_all_io(&stdio_problem, &got_epipe);
-	if (stdio_problem && !exit_requested && exit_value == 0)
-		exit_value = 1;
+	// Output that never arrived is no success, not even after `exit 0'.
+	if (stdio_problem && exit_value == 0)
+		exit_value = exit_requested ? 2 : 1;
 	unload_extensions();
 	if (got_epipe)
 		die_of_sigpipe();
@@ -637,7 +641,12 @@ static_assert(Op_predecrement == Op_preincrement + 1 && Op_postincrement == Op_p
 			OPCODE nop_ = ni->opcode; \
 			if (nop_ == Op_jmp_false || nop_ == Op_jmp_true) { \
 				DECR_SP(1); \
-				ni = cr_ == (nop_ == Op_jmp_true) ? ni->target_jmp() : ni->nexti; \
+				if (cr_ == (nop_ == Op_jmp_true)) { \
+					BUDGET_TICK(); \
+					ni = ni->target_jmp(); \
+				} else { \
+					ni = ni->nexti; \
+				} \
 				break; \
 			} \
 			if (nop_ == Op_and || nop_ == Op_or) { \
@@ -1339,6 +1348,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_K_break):
 		CASE(Op_K_continue):
 			vorn_assert(pc->target_jmp() != nullptr);
+			BUDGET_TICK();
 			ni = pc->target_jmp();
 			NEXT_OP;
 
@@ -1347,8 +1357,10 @@ static int interpret(INSTRUCTION *pc)
 			t1 = POP_SCALAR();
 			bool tr = truth_of(t1);
 			release_value_fast(t1);
-			if (tr == (pc->opcode == Op_jmp_true))
+			if (tr == (pc->opcode == Op_jmp_true)) {
+				BUDGET_TICK();
 				ni = pc->target_jmp();
+			}
 			NEXT_OP;
 		}
 

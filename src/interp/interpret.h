@@ -49,6 +49,17 @@ INSTRUCTION *setup_frame(INSTRUCTION *pc);
 INSTRUCTION *unwind_stack(long n);
 void dump_call_stack(FILE *fp);
 
+// Fuzz builds only: every call and every jump a loop can take back costs one
+// unit; the run ends with a fatal error when none is left. Other builds
+// count nothing.
+#ifdef VORN_FUZZ
+extern long run_budget;
+VORN_NORETURN VORN_COLD void run_budget_spent();
+#define BUDGET_TICK() ((--run_budget < 0) ? run_budget_spent() : (void) 0)
+#else
+#define BUDGET_TICK() ((void) 0)
+#endif
+
 // Active frames for the profiler and the debugger: element 1 the newest caller.
 extern NODE **fcall_list;
 extern long fcall_count;

@@ -162,10 +162,10 @@ $ vorn 'BEGIN { print "x" }' > /dev/full; echo $?
 > 1
 2> vorn: warning: error writing standard output (No space left on device)
 
-=== an explicit exit keeps its status
+=== an explicit exit keeps a status other than 0; output lost after exit 0 is status 2
 $ vorn 'BEGIN { print "x"; exit 0 }' > /dev/full; echo $?
 $ vorn 'BEGIN { print "x"; exit 4 }' > /dev/full; echo $?
-> 0
+> 2
 > 4
 2> vorn: warning: error writing standard output (No space left on device)
 2> vorn: warning: error writing standard output (No space left on device)
