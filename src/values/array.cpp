@@ -755,9 +755,26 @@ static int cmp_val_type_desc(const void *p1, const void *p2)
 	return -cmp_val_type_asc(p1, p2);
 }
 
+// A comparison function that sorts again runs the interpreter inside the
+// sort, on the machine's stack: nesting past this would overflow it.
+enum { MAX_SORT_NESTING = 1000 };
+static int sort_nesting;
+
+struct sort_nesting_guard {
+	sort_nesting_guard()
+	{
+		// unwinding from the fatal error leaves through the outer guards
+		if (sort_nesting >= MAX_SORT_NESTING)
+			fatal("comparison functions of sorts nested more than %d deep", MAX_SORT_NESTING);
+		sort_nesting++;
+	}
+	~sort_nesting_guard() { sort_nesting--; }
+};
+
 // Calls the program's comparison function with (i1, v1, i2, v2).
 static int cmp_user_func(const void *p1, const void *p2)
 {
+	sort_nesting_guard guard;
 	NODE *item = TOP();
 	vorn_assert(item->type == Node_instruction);
 	INSTRUCTION *code = item->inst_ptr;
