@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <unordered_map>
+#include <vector>
 #include <unistd.h>
 
 #include "front/lexer.h"
@@ -50,8 +53,71 @@ source_entry *do_add_srcfile(int kind, const char *name, char *full_path, source
 	return s;
 }
 
+// The program, include and library files of each source list by device and
+// inode, so that adding a file compares it with the few of the same
+// identity instead of with every file before it.
+struct file_id {
+	const source_entry *head;
+	dev_t dev;
+	ino_t ino;
+	bool operator==(const file_id &o) const { return head == o.head && dev == o.dev && ino == o.ino; }
+};
+
+struct file_id_hash {
+	size_t operator()(const file_id &k) const
+	{
+		size_t h = std::hash<const void *>()(k.head);
+		h = h * 31 + std::hash<uint64_t>()(static_cast<uint64_t>(k.dev));
+		return h * 31 + std::hash<uint64_t>()(static_cast<uint64_t>(k.ino));
+	}
+};
+
+static std::unordered_map<file_id, std::vector<source_entry *>, file_id_hash> files_by_id;
+
+static file_id id_of(const source_entry *head, const struct stat &sb)
+{
+	return {head, sb.st_dev, sb.st_ino};
+}
+
+static void forget_file(source_entry *s)
+{
+	for (auto it = files_by_id.begin(); it != files_by_id.end(); ++it) {
+		std::vector<source_entry *> &v = it->second;
+		for (size_t i = 0; i < v.size(); i++)
+			if (v[i] == s) {
+				v.erase(v.begin() + static_cast<long>(i));
+				if (v.empty())
+					files_by_id.erase(it);
+				return;
+			}
+	}
+}
+
+// The first entry of the list, in its order, that is the file at `path`.
+static source_entry *same_file_in_list(const source_entry *head, const char *path, const struct stat &sb)
+{
+	auto it = files_by_id.find(id_of(head, sb));
+	if (it == files_by_id.end())
+		return nullptr;
+	source_entry *found = nullptr;
+	int count = 0;
+	for (source_entry *s : it->second)
+		if (is_same_source_file(path, s)) {
+			found = s;
+			count++;
+		}
+	if (count > 1)
+		for (source_entry *s = head->next; s != head; s = s->next)
+			if (is_same_source_file(path, s) && s->full_path != nullptr
+			    && (s->kind == SOURCE_FILE || s->kind == SOURCE_INCLUDE || s->kind == SOURCE_LIBRARY))
+				return s;
+	return found;
+}
+
 void free_source(source_entry *s)
 {
+	if (s->full_path != nullptr)
+		forget_file(s);
 	free(s->name);
 	free(s);
 }
@@ -90,36 +156,34 @@ source_entry *add_source(int kind, const char *name, source_entry *list,
 	// The whole ring, the entry being read included: a file that includes
 	// itself must be caught here.
 	source_entry *head = source_head();
-	for (source_entry *s = head->next; s != head; s = s->next) {
-		if (s->kind != SOURCE_FILE && s->kind != SOURCE_INCLUDE && s->kind != SOURCE_LIBRARY)
-			continue;
-		if (!is_same_source_file(path, s))
-			continue;
+	if (source_entry *s = same_file_in_list(head, path, sbuf)) {
 		if (kind == SOURCE_FILE) {
 			if (s->kind == SOURCE_INCLUDE)
 				fatal("can't include `%s' and use it as a program file", name);
-			break;  // a program file may be named twice
+			// a program file may be named twice
+		} else {
+			if (kind == SOURCE_INCLUDE && s->kind == SOURCE_FILE)
+				fatal("can't include `%s' and use it as a program file", name);
+			if (do_lint()) {
+				int line = current_line;
+				if (line > 1 && last_token == NEWLINE)
+					line--;
+				if (kind == SOURCE_LIBRARY)
+					lintwarn_at_line(line, "already loaded shared library `%s'", name);
+				else
+					lintwarn_at_line(line, "already included source file `%s'", name);
+			}
+			free(path);
+			if (already_included != nullptr)
+				*already_included = true;
+			return nullptr;
 		}
-		if (kind == SOURCE_INCLUDE && s->kind == SOURCE_FILE)
-			fatal("can't include `%s' and use it as a program file", name);
-		if (do_lint()) {
-			int line = current_line;
-			if (line > 1 && last_token == NEWLINE)
-				line--;
-			if (kind == SOURCE_LIBRARY)
-				lintwarn_at_line(line, "already loaded shared library `%s'", name);
-			else
-				lintwarn_at_line(line, "already included source file `%s'", name);
-		}
-		free(path);
-		if (already_included != nullptr)
-			*already_included = true;
-		return nullptr;
 	}
 
 	source_entry *s = do_add_srcfile(kind, name, path, list);
 	s->file_status = sbuf;
 	s->mtime = sbuf.st_mtime;
+	files_by_id[id_of(head, sbuf)].push_back(s);
 	return s;
 }
 
