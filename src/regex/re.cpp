@@ -2,6 +2,7 @@
 // engine: the syntax word per mode, escape processing and lint remarks,
 // compilation of both case variants, searching, and dynamic regexps.
 #include "regex/re.h"
+#include "regex/re_size.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -191,42 +192,6 @@ static bool holds_any(const char *text, size_t len, const char *set)
 	return false;
 }
 
-// The C library parses groups recursively: a few thousand nested ones
-// overflow the stack, so a deeper text is refused before it gets there.
-static bool groups_too_deep(const char *s, size_t len)
-{
-	const size_t max_depth = 1000;
-	size_t depth = 0;
-	for (size_t i = 0; i < len; i++) {
-		if (s[i] == '\\') {
-			i++;
-		} else if (s[i] == '[') {
-			// skip the bracket expression; a ']' right after the opening is a member
-			size_t j = i + 1;
-			if (j < len && s[j] == '^')
-				j++;
-			if (j < len && s[j] == ']')
-				j++;
-			while (j < len && s[j] != ']') {
-				if (s[j] == '[' && j + 1 < len && (s[j + 1] == ':' || s[j + 1] == '.' || s[j + 1] == '=')) {
-					const char *close = static_cast<const char *>(memchr(s + j + 2, ']', len - j - 2));
-					if (close == nullptr)
-						break;
-					j = static_cast<size_t>(close - s);
-				}
-				j++;
-			}
-			i = j;
-		} else if (s[i] == '(') {
-			if (++depth > max_depth)
-				return true;
-		} else if (s[i] == ')' && depth > 0) {
-			depth--;
-		}
-	}
-	return false;
-}
-
 static simple_re *simple_compile(const char *text, size_t len, const unsigned char *trans);
 static void simple_free(simple_re *s);
 
@@ -274,7 +239,9 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 	syn &= ~static_cast<reg_syntax_t>(RE_ICASE);
 
 	re_set_syntax(syn);
-	const char *msg = groups_too_deep(buf, len) ? "Regular expression too big" : re_compile_pattern(buf, len, &rp->pat);
+	// Refused before either engine sees it: the library would take gigabytes.
+	const char *msg = regex_compile_cost(buf, len, syn) > regex_cost_limit ? "Regular expression too big"
+		: re_compile_pattern(buf, len, &rp->pat);
 	if (msg != nullptr) {
 		regex_free(rp);
 		if (canfatal)
