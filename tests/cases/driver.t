@@ -214,10 +214,10 @@ $ ./VORN.EXE 'BEGIN { print ARGV[0] }'; ./VORN.EXE --posix 'BEGIN { print ARGV[0
 > vorn
 > ./VORN.EXE
 
-=== deep recursion ends with the allocation message, not a crash
+=== deep recursion ends with the depth message, not a crash
 # AddressSanitizer cannot start under a small address-space limit
 $ if [ -n "$ASAN_OPTIONS" ]; then echo 2; echo 1; exit; fi
-$ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>err; echo $?); grep -c "can't allocate" err
+$ (ulimit -v 1000000; vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }' 2>err; echo $?); grep -c "nested more than" err
 > 2
 > 1
 
