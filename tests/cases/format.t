@@ -189,3 +189,11 @@ $ vorn 'BEGIN { printf "%.999999999g|%.2147483646G|%.100000g\n", 3.25, 2^-20, 0.
 $ vorn 'BEGIN { x = 1 / 3; print (sprintf("%.100000g", x) == sprintf("%.800g", x)), length(sprintf("%.800g", x)) }'
 > 3.25|9.5367431640625E-07|0.1000000000000000055511151231257827021181583404541015625
 > 1 56
+
+=== a hex float precision past what a string can hold fails at once
+$ vorn 'BEGIN { x = sprintf("%.9437464464a", 1) }' 2>err; echo "status $?"; sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
+$ vorn 'BEGIN { x = sprintf("%+# .2147483647A", 1) }' 2>err; echo "status $?"; sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
+> status 2
+> vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)
+> status 2
+> vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)
