@@ -365,7 +365,8 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	if (with_prec && (letter == 'f' || letter == 'F' || letter == 'e' || letter == 'E' || letter == 'a'
 	                  || letter == 'A' || (sp.alt && (letter == 'g' || letter == 'G'))))
 		least = std::max(least, static_cast<uint64_t>(prec) + 1);
-	if (o.len + least + 1 > OBUF_LIMIT)
+	// nor over a field no allocation could hold
+	if (o.len + least + 1 > OBUF_LIMIT || (least > 65536 && !alloc_size_allowed(o.len + least + 1)))
 		obuf_too_big(o.len + least + 1);
 
 	int ifw = static_cast<int>(fw);

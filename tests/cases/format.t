@@ -197,3 +197,11 @@ $ vorn 'BEGIN { x = sprintf("%+# .2147483647A", 1) }' 2>err; echo "status $?"; s
 > vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)
 > status 2
 > vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)
+
+=== a field wider than memory allows fails before the C library fills it
+# AddressSanitizer cannot start under a small address-space limit
+$ if [ -n "$ASAN_OPTIONS" ]; then echo "status 2"; echo "vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483648 bytes of memory (Cannot allocate memory)"; exit; fi
+$ ulimit -v 1000000
+$ timeout 2 vorn 'BEGIN { x = sprintf("%2147483647F", 1e308) }' 2>err; echo "status $?"; sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
+> status 2
+> vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483648 bytes of memory (Cannot allocate memory)
