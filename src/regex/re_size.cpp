@@ -15,6 +15,8 @@
 #include "regex/re.h"
 #include "regex/re_size.h"
 
+double regex_cost_limit = 512.0 * 1024 * 1024;
+
 namespace {
 
 // Figures of one subexpression: its nodes, the nodes reached on entering

@@ -12,7 +12,8 @@
 // a run of items that may match nothing (x?x?x?..., a*a*a*..., a|b|c|...).
 double regex_compile_cost(const char *text, size_t len, unsigned long syntax);
 
-// Patterns whose cost passes this are refused as "Regular expression too big".
-constexpr double regex_cost_limit = 512.0 * 1024 * 1024;
+// Patterns whose cost passes this are refused as "Regular expression too big"
+// (512 MB; the fuzz targets lower it, being slower at everything).
+extern double regex_cost_limit;
 
 #endif
