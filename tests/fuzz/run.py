@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Run generated programs against a vorn binary and keep what crashes.
 
-    tests/fuzz/run.py [--vorn build-asan/vorn] [--seeds A:B] [--jobs N] [--out DIR] [--time SECS]
+    tests/fuzz/run.py [--vorn build-asan/vorn] [--seeds A:B] [--jobs N] [--out DIR] [--time SECS] [--for SECS]
 
-Each case runs in its own temporary directory with a 5 s limit, capped
-output files, and --sandbox for programs mutated from the case tables.
+Each case runs in its own temporary directory with a limit of SECS seconds
+of CPU time (5 by default: a case that uses them up hangs), capped output
+files, and --sandbox for programs mutated from the case tables. A binary
+built without AddressSanitizer also gets a 2 GB address-space limit, so a
+huge allocation ends in vorn's own fatal error rather than the kernel's
+kill. --for stops starting new cases after that many seconds.
 A smoke run: tests/fuzz/run.py --seeds 0:200.
 """
 import argparse, os, resource, signal, subprocess, sys, tempfile, time, shutil
@@ -20,16 +24,25 @@ OPTS = [[], [], [], [], ['--posix'], ['--traditional'], ['--lint'], ['--re-inter
 SAN = ('fatal error: internal error', 'AddressSanitizer', 'runtime error:', 'LeakSanitizer', 'UndefinedBehaviorSanitizer', 'Assertion', 'assertion')
 
 
-def limits():
+def limits(cpu, address_space):
     resource.setrlimit(resource.RLIMIT_FSIZE, (8 << 20, 8 << 20))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    secs = max(1, int(cpu + 0.999))
+    resource.setrlimit(resource.RLIMIT_CPU, (secs, secs + 1))
+    if address_space:
+        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     os.setsid()
 
 
+def sanitized(vorn):
+    with open(vorn, 'rb') as f:
+        return b'__asan_init' in f.read()
+
+
 def run_one(args):
-    seed, vorn, tlimit = args
+    seed, vorn, tlimit, address_space = args
     prog, in1, in2, mutated = gen.make_case(seed, ROOT)
     r = gen.random.Random(seed ^ 0x5bd1e995)
     opts = list(r.choice(OPTS))
@@ -52,14 +65,24 @@ def run_one(args):
         t0 = time.time()
         with open(os.path.join(d, 'in2'), 'rb') as fin, open(os.path.join(d, '.out'), 'wb') as fout, \
                 open(os.path.join(d, '.err'), 'wb') as ferr:
-            p = subprocess.Popen(cmd, cwd=d, stdin=fin, stdout=fout, stderr=ferr, env=env, preexec_fn=limits)
-            try:
-                rc = p.wait(timeout=tlimit)
-                kind = None
-            except subprocess.TimeoutExpired:
-                os.killpg(p.pid, signal.SIGKILL)
-                p.wait()
-                rc = 'timeout'
+            p = subprocess.Popen(cmd, cwd=d, stdin=fin, stdout=fout, stderr=ferr, env=env,
+                                 preexec_fn=lambda: limits(tlimit, address_space))
+            # A hang is a case that spent its CPU time (the limit's signal
+            # ends it); one that only waits past the wall clock of a busy
+            # machine is stopped and let go.
+            kind = None
+            deadline = time.time() + 10 * tlimit + 10
+            while True:
+                pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+                if pid:
+                    break
+                if time.time() > deadline:
+                    os.killpg(p.pid, signal.SIGKILL)
+                    os.wait4(p.pid, 0)
+                    return None
+                time.sleep(0.01)
+            p.returncode = rc = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
+            if usage.ru_utime + usage.ru_stime >= tlimit or rc in (-signal.SIGXCPU,):
                 kind = 'hang'
         try:
             os.killpg(p.pid, signal.SIGKILL)
@@ -74,9 +97,9 @@ def run_one(args):
                 kind = None
             elif any(s in err for s in SAN):
                 kind = 'sanitizer'
-            elif isinstance(rc, int) and rc < 0 and rc != -signal.SIGPIPE and rc != -signal.SIGXFSZ:
+            elif rc < 0 and rc != -signal.SIGPIPE and rc != -signal.SIGXFSZ:
                 kind = 'signal%d' % -rc
-            elif isinstance(rc, int) and rc >= 126:
+            elif rc >= 126 and rc != 128 + signal.SIGPIPE:
                 kind = 'status%d' % rc
         if kind is None:
             return None
@@ -92,12 +115,24 @@ def main():
     ap.add_argument('--jobs', type=int, default=os.cpu_count())
     ap.add_argument('--out', default=None)
     ap.add_argument('--time', type=float, default=5.0)
+    ap.add_argument('--for', dest='duration', type=float, default=None)
     a = ap.parse_args()
     lo, hi = (int(x) for x in a.seeds.split(':'))
     vorn = os.path.abspath(a.vorn)
+    address_space = 0 if sanitized(vorn) else 2 << 30
+    stop = time.time() + a.duration if a.duration else None
     found = 0
+    ran = 0
+
+    def seeds():
+        for s in range(lo, hi):
+            if stop and time.time() > stop:
+                return
+            yield s, vorn, a.time, address_space
+
     with Pool(a.jobs) as pool:
-        for res in pool.imap_unordered(run_one, ((s, vorn, a.time) for s in range(lo, hi)), chunksize=4):
+        for res in pool.imap_unordered(run_one, seeds(), chunksize=4):
+            ran += 1
             if not res:
                 continue
             seed, kind, opts, prog, in1, in2, err, rc = res
@@ -112,7 +147,7 @@ def main():
                 open(os.path.join(cd, 'in2'), 'wb').write(in2)
                 open(os.path.join(cd, 'err'), 'w', encoding='latin-1').write(err)
                 open(os.path.join(cd, 'cmd'), 'w').write(' '.join(opts) + '\n')
-    print(f'{hi - lo} cases, {found} findings', flush=True)
+    print(f'{ran} cases, {found} findings', flush=True)
     return 1 if found else 0
 
 

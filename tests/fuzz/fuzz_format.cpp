@@ -1,0 +1,101 @@
+// fuzz_format.cpp: format_tree on any format and arguments.
+//
+// The fuzz input is the format up to the first NUL byte, then the arguments
+// separated by NUL bytes: one that starts with '#' is the number its text
+// after the '#' reads as, any other is a string that came from input (so it
+// may still look like a number). A fatal error is an answer like any other;
+// a crash or a sanitizer report is a finding.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "awk.h"
+#include "interp/eval.h"
+#include "interp/format.h"
+#include "interp/interpret.h"
+#include "values/msg.h"
+#include "values/node.h"
+#include "values/vars.h"
+
+namespace {
+
+const size_t request_limit = size_t(256) << 20;
+
+// The trap is armed through this one place.
+void arm_fatal_trap()
+{
+	fatal_trap_armed = true;
+}
+
+NODE *make_var(const char *name, NODE *value)
+{
+	NODE *v = get_zeroed_node();
+	v->type = Node_var;
+	v->vname = estrdup(name, strlen(name));
+	v->value = value;
+	return v;
+}
+
+NODE *text_value(const char *s, size_t len)
+{
+	return make_string(s, len);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+	setenv("LC_ALL", "C", 1);
+	program_name = "vorn";
+	stderr = fopen("/dev/null", "w");
+	alloc_request_limit = request_limit;
+	init_null_string();
+	CONVFMT_node = make_var("CONVFMT", text_value("%.6g", 4));
+	OFMT_node = make_var("OFMT", text_value("%.6g", 4));
+	LINT_node = make_var("LINT", make_number_node(0));
+	ERRNO_node = make_var("ERRNO", dupnode(Nnull_string));
+	OFS_node = make_var("OFS", text_value(" ", 1));
+	ORS_node = make_var("ORS", text_value("\n", 1));
+	set_OFS();
+	set_ORS();
+	set_CONVFMT();
+	set_OFMT();
+	interpreter_init();
+	arm_fatal_trap();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	const char *p = reinterpret_cast<const char *>(data), *end = p + size;
+	const char *nul = static_cast<const char *>(memchr(p, '\0', size));
+	std::string fmt(p, nul != nullptr ? nul : end);
+
+	// the format value itself comes first
+	std::vector<NODE *> args = {text_value(fmt.data(), fmt.size())};
+	for (const char *a = nul != nullptr ? nul + 1 : end; a < end && args.size() < 65;) {
+		const char *e = static_cast<const char *>(memchr(a, '\0', static_cast<size_t>(end - a)));
+		if (e == nullptr)
+			e = end;
+		if (e > a && *a == '#') {
+			std::string digits(a + 1, e);
+			args.push_back(make_number_node(strtod(digits.c_str(), nullptr)));
+		} else {
+			NODE *s = text_value(a, static_cast<size_t>(e - a));
+			s->flags |= USER_INPUT;
+			args.push_back(s);
+		}
+		a = e + 1;
+	}
+
+	try {
+		NODE *r = format_tree(fmt.data(), fmt.size(), args.data(), static_cast<long>(args.size()));
+		unref(r);
+	} catch (const fatal_unwind &) {
+	}
+	for (NODE *a : args)
+		unref(a);
+	return 0;
+}
