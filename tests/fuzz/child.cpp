@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "child.h"
+#include "values/msg.h"
 
 // The compiler's coverage counters; the linker names the section's ends.
 extern "C" {
@@ -195,6 +196,11 @@ child_result run_in_child(const std::string &input, size_t memory_allowance, con
 	if (r.kind == child_result::CRASHED && WIFSIGNALED(ws))
 		r.status = 128 + WTERMSIG(ws);
 	return r;
+}
+
+void arm_fatal_trap()
+{
+	fatal_trap_armed = true;
 }
 
 void report_finding(const char *what, const child_result &r)

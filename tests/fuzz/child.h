@@ -26,6 +26,10 @@ struct child_result {
 // (MEMORY_STOP), as a run that asked for that much is the program's own work.
 child_result run_in_child(const std::string &input, size_t memory_allowance, const std::function<void()> &body);
 
+// Fatal errors from here on unwind to the caller's catch of fatal_unwind
+// instead of ending the process; the one place the targets arm the trap.
+void arm_fatal_trap();
+
 // Prints a finding on the fuzzer's standard error and aborts, so the fuzzer
 // saves the input.
 [[noreturn]] void report_finding(const char *what, const child_result &r);

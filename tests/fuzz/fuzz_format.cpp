@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "awk.h"
 #include "interp/eval.h"
 #include "interp/format.h"
@@ -22,12 +23,6 @@
 namespace {
 
 const size_t request_limit = size_t(256) << 20;
-
-// The trap is armed through this one place.
-void arm_fatal_trap()
-{
-	fatal_trap_armed = true;
-}
 
 NODE *make_var(const char *name, NODE *value)
 {

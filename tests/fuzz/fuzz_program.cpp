@@ -34,12 +34,6 @@ int let_through(INSTRUCTION **)
 	return 1;
 }
 
-// The trap is armed through this one place.
-void arm_fatal_trap()
-{
-	fatal_trap_armed = true;
-}
-
 std::vector<std::string> option_words(unsigned char o)
 {
 	std::vector<std::string> w = {"vorn", "--sandbox"};

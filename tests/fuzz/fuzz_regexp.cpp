@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "child.h"
 #include "awk.h"
 #include "interp/eval.h"
 #include "regex/re.h"
@@ -22,12 +23,6 @@
 #include "values/vars.h"
 
 namespace {
-
-// The trap is armed through this one place.
-void arm_fatal_trap()
-{
-	fatal_trap_armed = true;
-}
 
 [[noreturn]] void finding(const char *what, const std::string &pat, const std::string &text, int flags,
 			  long got, long want)
