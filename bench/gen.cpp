@@ -511,6 +511,15 @@ int expect(const std::string &name, const char *path, long n)
         }
         o.put(s);
         o.put("\n");
+    } else if (name == "int_array") {
+        // a[-7] = 7, then a[i] = i % 10 for i < n, summed 20 times
+        long s = 0;
+        for (int r = 0; r < 20; r++)
+            for (long i = 0; i < n; i++)
+                s += i % 10;
+        o.fmt("%ld %ld\n", s + 7, n + 1);
+    } else if (name == "startup") {
+        // BEGIN { } prints nothing
     } else {
         fprintf(stderr, "gen: no expected result for workload %s\n", name.c_str());
         return 2;
