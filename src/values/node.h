@@ -141,7 +141,6 @@ inline NODE *get_zeroed_node()
 // ---------------------------------------------------------------- wide forms
 // Characters are single bytes here; the wide form exists for the code that
 // asks for it and holds one wide character per byte.
-extern int32_t btowc_cache[256];
 void init_byte_to_wide_cache();
 NODE *str2wstr(NODE *n, size_t **map);
 NODE *wstr2str(NODE *n);
