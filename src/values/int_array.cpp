@@ -136,16 +136,18 @@ static inline int32_t subs_int(const NODE *subs)
 
 // ---------------------------------------------------------------- the direct part
 
-enum : int { FEW_KEYS = 16 };
-enum : size_t { MIN_DIRECT = 16 };
+// Kept small: a program may hold many small int arrays, and each should
+// cost about what its chains would.
+enum : int { FEW_KEYS = 8 };
+enum : size_t { MIN_DIRECT = 8 };
 
 struct int_direct {
 	NODE **slot;        // values of the keys 0..cap-1; null: no such element here
 	size_t cap;
-	bool deferred;      // no chains yet: order and the few keys stand for them
 	int32_t *order;     // every integer key, in insertion order
 	size_t order_len;
 	size_t order_cap;
+	bool deferred;      // no chains yet: order and the few keys stand for them
 	int nfew;           // keys outside the table, with their values
 	int32_t few_key[FEW_KEYS];
 	NODE *few_val[FEW_KEYS];
@@ -212,7 +214,7 @@ static NODE **put_direct(int_direct *d, int32_t k)
 static void note_order(int_direct *d, int32_t k)
 {
 	if (d->order_len == d->order_cap) {
-		d->order_cap = d->order_cap == 0 ? 16 : 2 * d->order_cap;
+		d->order_cap = d->order_cap == 0 ? 8 : 2 * d->order_cap;
 		d->order = static_cast<int32_t *>(erealloc(d->order, d->order_cap * sizeof(int32_t), "int_lookup", "order"));
 	}
 	d->order[d->order_len++] = k;
