@@ -134,6 +134,11 @@ static inline int32_t subs_int(const NODE *subs)
 	return double_to_int32(subs->number);
 }
 
+static inline bool int_subscript(NODE *symbol, NODE *subs)
+{
+	return quick_int_subscript(subs) || int_can_hold(symbol, subs) != nullptr;
+}
+
 // ---------------------------------------------------------------- the direct part
 
 // Kept small: a program may hold many small int arrays, and each should
@@ -365,7 +370,7 @@ static NODE **deferred_add(NODE *symbol, int32_t k)
 
 static NODE **int_lookup(NODE *symbol, NODE *subs)
 {
-	if (int_can_hold(symbol, subs) == nullptr) {
+	if (!int_subscript(symbol, subs)) {
 		NODE *xn = symbol->xarray;
 		NODE **lhs;
 		if (xn != nullptr && (lhs = xn->kind_table->exists(xn, subs)) != nullptr)
@@ -396,7 +401,7 @@ static NODE **int_lookup(NODE *symbol, NODE *subs)
 
 static NODE **int_exists(NODE *symbol, NODE *subs)
 {
-	if (int_can_hold(symbol, subs) == nullptr) {
+	if (!int_subscript(symbol, subs)) {
 		NODE *xn = symbol->xarray;
 		return xn != nullptr ? xn->kind_table->exists(xn, subs) : nullptr;
 	}
@@ -445,7 +450,7 @@ static NODE **int_remove(NODE *symbol, NODE *subs)
 	if (symbol->table_size == 0 || symbol->direct == nullptr)
 		return nullptr;
 
-	if (int_can_hold(symbol, subs) == nullptr)
+	if (!int_subscript(symbol, subs))
 		return remove_from_xarray(symbol, subs) ? SUCCESS : nullptr;
 
 	int32_t k = subs_int(subs);
