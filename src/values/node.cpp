@@ -277,10 +277,15 @@ static constinit std::array<int32_t, 256> btowc_cache = [] {
 	return t;
 }();
 
-void init_byte_to_wide_cache()
+bool ctype_is_c_locale()
 {
 	const char *ctype = setlocale(LC_CTYPE, nullptr);
-	if (ctype == nullptr || strcmp(ctype, "C") == 0 || strcmp(ctype, "POSIX") == 0)
+	return ctype == nullptr || strcmp(ctype, "C") == 0 || strcmp(ctype, "POSIX") == 0;
+}
+
+void init_byte_to_wide_cache()
+{
+	if (ctype_is_c_locale())
 		return;
 	for (int i = 0; i < 256; i++) {
 		wint_t w = btowc(i);
