@@ -3,6 +3,7 @@
 #ifndef VORN_AWK_H
 #define VORN_AWK_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 #include <sys/stat.h>
 
+// <cstdarg> comes before these: mpfr.h declares mpfr_vasprintf only when
+// va_list is known.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -554,9 +557,14 @@ inline NODE *force_number(NODE *n)
 	return (n->flags & NUMCUR) != 0 ? n : r_force_number(n);
 }
 
+// The ROUNDMODE letter in force (bignum/mpfr; 'N' unless -M changed it).
+extern int32_t mp_round_letter;
+
 inline NODE *force_string_fmt(NODE *s, const char *fmtstr, int fmtidx)
 {
-	if ((s->flags & STRCUR) != 0 && (s->stfmt == -1 || s->stfmt == fmtidx))
+	// a text made under another ROUNDMODE is not current
+	if ((s->flags & STRCUR) != 0
+	    && (s->stfmt == -1 || (s->stfmt == fmtidx && s->round_mode == mp_round_letter)))
 		return s;
 	return r_format_val(fmtstr, fmtidx, s);
 }

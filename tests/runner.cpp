@@ -200,12 +200,24 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 	bool in_block = false;
 	bool in_file = false;
 	Case cur;
+	// "@also-with OPTIONS": every later case of the table runs a second
+	// time with `vorn` meaning `vorn OPTIONS`
+	std::string also;
+	auto add = [&](const Case &c) {
+		cases.push_back(c);
+		if (also.empty())
+			return;
+		Case twin = c;
+		twin.name += " [vorn " + also + "]";
+		twin.command = "vorn() { command vorn " + also + " \"$@\"; }\n" + c.command;
+		cases.push_back(twin);
+	};
 	auto finish = [&]() {
 		if (in_block) {
 			if (cur.command.empty())
 				parse_error(path, cur.line, "case '%s' has no '$' command line", cur.name.c_str());
 			else
-				cases.push_back(cur);
+				add(cur);
 		}
 		in_block = in_file = false;
 	};
@@ -219,6 +231,11 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 		}
 		if (line[0] == '#')
 			continue;
+		if (line.compare(0, 11, "@also-with ") == 0) {
+			finish();
+			also = line.substr(11);
+			continue;
+		}
 		if (line.compare(0, 4, "=== ") == 0 || line == "===") {
 			finish();
 			cur = Case();
@@ -290,7 +307,7 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 		c.name = c.command;
 		if (at + 4 <= line.size())
 			c.out = line.substr(at + 4) + "\n";
-		cases.push_back(c);
+		add(c);
 	}
 	finish();
 }

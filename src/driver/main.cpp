@@ -186,7 +186,7 @@ static void load_procinfo()
 	argv_array->vname = estrdup("argv", 4);
 	argv_array->parent = PROCINFO_node;
 	for (long i = 0; d_argv[i] != nullptr; i++)
-		array_store(argv_array, make_number_node(i), make_text(d_argv[i]));
+		array_store(argv_array, make_number(i), make_text(d_argv[i]));
 	array_store(PROCINFO_node, make_text("argv"), argv_array);
 }
 
@@ -227,10 +227,10 @@ static void load_environ()
 static void init_args(int argc0, int argc, const char *argv0, char **argv)
 {
 	ARGV_node = install_by_name("ARGV", Node_var_array);
-	array_store(ARGV_node, make_number_node(0), make_input_text(argv0, strlen(argv0)));
+	array_store(ARGV_node, make_number(0), make_input_text(argv0, strlen(argv0)));
 	long j = 1;
 	for (int i = argc0; i < argc; i++, j++)
-		array_store(ARGV_node, make_number_node(j), make_input_text(argv[i], strlen(argv[i])));
+		array_store(ARGV_node, make_number(j), make_input_text(argv[i], strlen(argv[i])));
 
 	ARGC_node = install_by_name("ARGC", Node_var);
 	unref(ARGC_node->value);

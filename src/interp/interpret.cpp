@@ -1536,7 +1536,7 @@ static int interpret(INSTRUCTION *pc)
 			// int(), sqrt() and length() of a plain value, without lint
 			// (nothing to say) and away from sqrt's warning: done on the
 			// top item.
-			if ((fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
+			if (!Hooked && (fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
 				t1 = TOP();
 				if (fn == do_length && t1->type == Node_val) {
 					x = static_cast<AWKNUM>(force_string(t1)->stlen);
@@ -1669,7 +1669,7 @@ static int interpret(INSTRUCTION *pc)
 				if (lhs_dropped_at == pc) {
 					lhs_dropped_at = nullptr;
 					if (current_input == nullptr) {
-						r = make_number_node(0);	// no input left: nothing to assign
+						r = make_number(0);	// no input left: nothing to assign
 						break;
 					}
 					ni = pc->getline_lhs();

@@ -16,6 +16,7 @@
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 int64_t NR;
@@ -691,14 +692,23 @@ void set_RS()
 		set_FPAT();
 }
 
+// A big number assigned to NR or FNR keeps its carry beyond the native counter.
+static int64_t counter_value(NODE *var)
+{
+	NODE *v = force_number(var->value);
+	if ((v->flags & (MPFN | MPZN)) != 0)
+		return mpg_store_counter(var);
+	return double_to_int64(v->number);
+}
+
 void set_NR()
 {
-	NR = value_to_int64(NR_node->value);
+	NR = counter_value(NR_node);
 }
 
 void set_FNR()
 {
-	FNR = value_to_int64(FNR_node->value);
+	FNR = counter_value(FNR_node);
 }
 
 // ---------------------------------------------------------------- main input
@@ -709,7 +719,7 @@ static long sandbox_count;
 
 static NODE *argv_element(long i)
 {
-	NODE *sub = make_number_node(static_cast<AWKNUM>(i));
+	NODE *sub = make_number(static_cast<AWKNUM>(i));
 	(void) force_string(sub);
 	NODE *arg = in_array(ARGV_node, sub);
 	unref(sub);
@@ -796,7 +806,7 @@ int nextfile(input_buffer **curfile, bool skipping)
 			name = dupnode(arg);
 		if (!do_traditional()) {
 			unref(ARGIND_node->value);
-			ARGIND_node->value = make_number_node(static_cast<AWKNUM>(argv_index));
+			ARGIND_node->value = make_number(static_cast<AWKNUM>(argv_index));
 		}
 		if (arg_assign(name->stptr, false)) {
 			DEREF(name);
@@ -809,6 +819,8 @@ int nextfile(input_buffer **curfile, bool skipping)
 		unref(FILENAME_node->value);
 		FILENAME_node->value = name;
 		FNR = 0;
+		if (do_mpfr())
+			mpg_reset_fnr_carry();
 		errno = 0;
 		const char *mode = binary_mode_string("r");
 		int fd = open_file_or_special(name->stptr, mode);
@@ -902,7 +914,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 	if (iop == nullptr) {
 		if (into_variable)
 			(void) POP_ADDRESS();
-		return make_number_node(0);
+		return make_number(0);
 	}
 	char *s = nullptr;
 	const field_widths *fw = nullptr;
@@ -913,7 +925,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 			set_ERRNO_from_errno(errcode);
 		if (into_variable)
 			(void) POP_ADDRESS();
-		return make_number_node(static_cast<AWKNUM>(cnt < 0 ? cnt : -1));
+		return make_number(static_cast<AWKNUM>(cnt < 0 ? cnt : -1));
 	}
 	if (cnt == -1)
 		return nullptr;
@@ -927,7 +939,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 		*lhs = make_string(s != nullptr ? s : "", static_cast<size_t>(cnt));
 		(*lhs)->flags |= USER_INPUT;
 	}
-	return make_number_node(1);
+	return make_number(1);
 }
 
 // ---------------------------------------------------------------- special files
