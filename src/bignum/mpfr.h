@@ -64,6 +64,17 @@ inline double value_double(const NODE *n)
 	return n->number;
 }
 
+// A value's number as a 64-bit integer, a float rounded by `rnd`; out of
+// range gives INT64_MIN, the fixed value of a double out of range.
+inline int64_t value_int64(const NODE *n, mpfr_rnd_t rnd)
+{
+	if ((n->flags & MPZN) != 0)
+		return mpz_fits_slong_p(n->mpg_i) ? mpz_get_si(n->mpg_i) : INT64_MIN;
+	if ((n->flags & MPFN) != 0)
+		return mpfr_fits_slong_p(n->mpg_numbr, rnd) ? mpfr_get_si(n->mpg_numbr, rnd) : INT64_MIN;
+	return double_to_int64(n->number);
+}
+
 // The number operations of the mode.
 int mpg_cmp(const NODE *l, const NODE *r);
 NODE *mpg_format_val(const char *format, int index, NODE *n);

@@ -278,12 +278,7 @@ static inline int compare_top(int kind)
 // An integer from a value, by truncation (big numbers by their own means).
 static long value_to_long(NODE *n)
 {
-	force_number(n);
-	if ((n->flags & MPFN) != 0)
-		return mpfr_get_si(n->mpg_numbr, MPFR_RNDZ);
-	if ((n->flags & MPZN) != 0)
-		return mpz_get_si(n->mpg_i);
-	return static_cast<long>(double_to_int64(n->number));
+	return static_cast<long>(value_int64(force_number(n), MPFR_RNDZ));
 }
 
 // The subscript of an array instruction: one value, or several joined

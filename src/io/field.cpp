@@ -10,6 +10,7 @@
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 // The splitters' callback: piece number, text, length, target array.
@@ -491,13 +492,7 @@ void set_NF()
 {
 	vorn_assert(NF != -1);
 	NODE *v = force_number(NF_node->value);
-	long nf;
-	if ((v->flags & MPZN) != 0)
-		nf = mpz_get_si(v->mpg_i);
-	else if ((v->flags & MPFN) != 0)
-		nf = mpfr_get_si(v->mpg_numbr, mpfr_get_default_rounding_mode());
-	else
-		nf = double_to_int64(v->number);
+	long nf = static_cast<long>(value_int64(v, mp_rounding()));
 	if (nf < 0)
 		fatal("NF set to negative value");
 	if (do_lint() && nf < NF) {

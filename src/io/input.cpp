@@ -215,12 +215,7 @@ NODE *in_PROCINFO(const char *pidx1, const char *pidx2, NODE **full_idx)
 // A value as a signed integer, truncated toward zero.
 static int64_t value_to_int64(NODE *v)
 {
-	v = force_number(v);
-	if ((v->flags & MPZN) != 0)
-		return mpz_get_si(v->mpg_i);
-	if ((v->flags & MPFN) != 0)
-		return mpfr_get_si(v->mpg_numbr, mpfr_get_default_rounding_mode());
-	return double_to_int64(v->number);
+	return value_int64(force_number(v), mp_rounding());
 }
 
 static ssize_t timed_read(int fd, void *buf, size_t len)

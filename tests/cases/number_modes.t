@@ -67,3 +67,8 @@ $ printf '3 5 5\n2.5 2 1e1\n' | vorn '{ $2++; $3 += 0.5; print; print NF, ($1 < 
 === getline counts its records
 $ printf 'a\nb\nc\n' | vorn 'NR == 1 { while ((getline line) > 0) n++; print n, NR, line }'
 > 2 3 c
+
+=== a field number out of range is fatal
+$ echo "a b c" | vorn '{ print $(2^70) }'
+2> vorn: cmd. line:1: (FILENAME=- FNR=1) fatal: attempt to access field -9223372036854775808
+? 2
