@@ -560,11 +560,17 @@ inline NODE *force_number(NODE *n)
 // The ROUNDMODE letter in force (bignum/mpfr; 'N' unless -M changed it).
 extern int32_t mp_round_letter;
 
+// A value's text stands for it under the format of index fmtidx; a number's
+// text made under another ROUNDMODE does not.
+inline bool text_is_current(const NODE *s, int fmtidx)
+{
+	return (s->flags & STRCUR) != 0
+	       && (s->stfmt == -1 || (s->stfmt == fmtidx && s->round_mode == mp_round_letter));
+}
+
 inline NODE *force_string_fmt(NODE *s, const char *fmtstr, int fmtidx)
 {
-	// a text made under another ROUNDMODE is not current
-	if ((s->flags & STRCUR) != 0
-	    && (s->stfmt == -1 || (s->stfmt == fmtidx && s->round_mode == mp_round_letter)))
+	if (text_is_current(s, fmtidx))
 		return s;
 	return r_format_val(fmtstr, fmtidx, s);
 }

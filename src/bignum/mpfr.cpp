@@ -537,6 +537,14 @@ void mpg_load_counter(NODE *var)
 	DEREF(v);
 }
 
+bool mpg_counter_carried(NODE *var)
+{
+	mpz_ptr overflow;
+	int64_t *native;
+	counter_of(var, &overflow, &native);
+	return mpz_sgn(overflow) != 0;
+}
+
 int64_t mpg_store_counter(NODE *var)
 {
 	mpz_ptr overflow;

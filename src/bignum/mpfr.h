@@ -107,6 +107,8 @@ constexpr unsigned long MP_COUNTER_UNIT = 1UL << 62;
 
 // Refreshes NR or FNR from the native counter and its carry.
 void mpg_load_counter(NODE *var);
+// Whether NR or FNR has a carry: without one the native counter is the number.
+bool mpg_counter_carried(NODE *var);
 // After NR or FNR is assigned a big number: stores the carry and answers
 // the native part.
 int64_t mpg_store_counter(NODE *var);

@@ -631,8 +631,7 @@ void convert_char(obuf &o, const spec &sp, NODE *arg)
 
 void convert_string(obuf &o, const spec &sp, NODE *arg)
 {
-	bool text_ok = (arg->flags & STRCUR) != 0 && (arg->stfmt == -1 || arg->stfmt == CONVFMTidx);
-	if (!text_ok && being_converted(arg)) {
+	if (!text_is_current(arg, CONVFMTidx) && being_converted(arg)) {
 		// CONVFMT holds a %s: render the number the default way
 		char tmp[64];
 		int r = snprintf(tmp, sizeof tmp, "%.6g", value_double(arg));

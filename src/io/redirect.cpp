@@ -485,8 +485,7 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 	// A text that needs no conversion and names the open head of the list:
 	// what redirect() would answer first, without its checks and remarks,
 	// none of which can fire then.
-	if ((redir_exp->flags & (STRCUR | USER_INPUT | INTIND)) == STRCUR
-	    && (redir_exp->stfmt == -1 || redir_exp->stfmt == CONVFMTidx) && !do_lint()
+	if ((redir_exp->flags & (USER_INPUT | INTIND)) == 0 && text_is_current(redir_exp, CONVFMTidx) && !do_lint()
 	    && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none && redirtype <= redirect_twoway) {
 		redirection *head = open_head_for(redir_exp->stptr, redir_exp->stlen, kind_of(redirtype)->flags);
 		if (head != nullptr)

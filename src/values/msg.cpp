@@ -44,9 +44,11 @@ void err(bool isfatal, const char *prefix, const char *format, va_list args)
 		fprintf(stderr, "%d: ", current_line);
 	}
 
-	// -M: FNR may be beyond the native counter
+	// -M: FNR may be beyond the native counter. Only then is its value made
+	// anew: a message about memory running out must not need more.
 	NODE *big_fnr = nullptr;
-	if (do_mpfr() && FNR_node != nullptr && (FNR_node->value->flags & (MPFN | MPZN)) != 0) {
+	if (do_mpfr() && FNR_node != nullptr && (FNR_node->value->flags & (MPFN | MPZN)) != 0
+	    && mpg_counter_carried(FNR_node)) {
 		mpg_load_counter(FNR_node);
 		big_fnr = FNR_node->value;
 		vorn_assert((big_fnr->flags & MPZN) != 0);
