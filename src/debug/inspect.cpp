@@ -5,11 +5,10 @@
 #include "debug/inspect.h"
 #include "debug/options.h"
 #include "debug/shell.h"
+#include "front/dump.h"
 #include "io/field.h"
 #include "values/array.h"
 #include "values/symbol.h"
-
-void print_value_line(print_func_t print_func, FILE *fp, NODE *value);
 
 NODE *resolve_symbol(const char *name, const char **pname)
 {
