@@ -44,6 +44,11 @@ void show_symbol_value(NODE *symbol, bool is_param)
 
 void show_field(long n)
 {
+	// a number too large for a field index arrives negative
+	if (n < 0) {
+		debugger_error("attempt to access field %ld", n);
+		return;
+	}
 	NODE *v = *field_reference(n, nullptr);
 	if (v == Null_field || v == Nnull_string) {
 		fprintf(out_fp, "$%ld = uninitialized field\n", n);

@@ -754,9 +754,10 @@ file s.awk
 | }
 
 === print of fields, arrays, functions and built-in variables
-$ printf 'print $1 f\nrun\nprint $1, $2 $0 a NR NF\nquit\n' | vorn -D -f r.awk in.txt
+$ printf 'print $1 f $1e300\nrun\nprint $1, $2 $0 a NR NF\nquit\n' | vorn -D -f r.awk in.txt
 > $1 = uninitialized field
 > f = `function'
+> error: attempt to access field -9223372036854775808
 >\ Starting program: \n
 > Program exited normally with exit value: 0
 > $1 = "one"
