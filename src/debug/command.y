@@ -42,6 +42,7 @@ static const char *scan_end;
 static int cmd_idx = -1;        // row of the command being parsed
 static int errcount;            // errors reported on the current line
 static int eof_count;           // ends of a -D file seen
+static bool quit_at_end;        // the quit that the end of a -D file implies
 static bool in_eval;            // reading the body of an eval
 static bool in_commands;        // reading a breakpoint's command list
 static bool want_value;         // arguments are values (print, set ...)
@@ -809,7 +810,8 @@ static void append_statement(command_arg *text_arg, const char *text)
 static int dispatch()
 {
 	const command_entry &e = command_table[cmd_idx];
-	command_handler_t handler = in_commands ? do_commands : e.handler;
+	// the end of a -D file quits even inside an unfinished command list
+	command_handler_t handler = in_commands && !quit_at_end ? do_commands : e.handler;
 	command_arg *args = arg_list;
 	// the handler may read commands again
 	cmd_idx = -1;
@@ -861,21 +863,19 @@ static int read_next_line()
 		case EOF_EXIT:
 			exit_program(2);
 		case EOF_QUIT:
-			// the first end finishes a pending command, the second quits
+			// the first end finishes a pending command, the next quits;
+			// a quit lost in a broken command (an unfinished eval) comes again
 			eof_count++;
-			if (eof_count == 1) {
-				if (e != 0) {
-					fflush(out_fp);
-					fprintf(stderr, "can't read command (%s)\n", strerror(e));
-					exit_value = EXIT_FAILURE;
-				}
+			if (eof_count == 1 && e != 0) {
+				fflush(out_fp);
+				fprintf(stderr, "can't read command (%s)\n", strerror(e));
+				exit_value = EXIT_FAILURE;
+			}
+			if (eof_count % 2 == 1)
 				return '\n';
-			}
-			if (eof_count == 2) {
-				cmd_idx = row_of("quit");
-				return TK_QUIT;
-			}
-			return '\n';
+			cmd_idx = row_of("quit");
+			quit_at_end = true;
+			return TK_QUIT;
 		default:
 			if (e != 0)
 				debugger_error("can't read command (%s)", strerror(e));

@@ -122,6 +122,17 @@ file e.awk
 |   exit 3
 | }
 
+=== the end of a -D file inside an eval body still quits
+$ printf 'eval\nx = 1\n' > cmds; vorn -Dcmds -f p.awk </dev/null; echo "status $?"
+> error: syntax error
+> status 0
+file p.awk
+| BEGIN {
+|   x = 1
+|   x = 2
+|   print "x is", x
+| }
+
 === command lines ending in CR LF
 $ printf 'option listsize=3\r\noption listsize\r\nquit\r\n' | vorn -D -f p.awk
 > listsize = 3
