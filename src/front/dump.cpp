@@ -6,6 +6,7 @@
 
 #include "front/codegen.h"
 #include "interp/eval.h"
+#include "bignum/mpfr.h"
 #include "profile/pretty.h"
 #include "values/msg.h"
 
@@ -18,7 +19,11 @@ void print_value_line(print_func_t print_func, FILE *fp, NODE *value)
 	} else if ((value->flags & STRING) != 0) {
 		print_string_literal(print_func, fp, value->stptr, value->stlen, '"', false);
 		print_func(fp, "\n");
-	} else if ((value->flags & NUMBER) != 0 && (value->flags & (MPFN | MPZN)) == 0) {
+	} else if ((value->flags & NUMBER) != 0 && (value->flags & MPZN) != 0) {
+		print_func(fp, "%s\n", mpg_format_message("%Zd", value->mpg_i));
+	} else if ((value->flags & NUMBER) != 0 && (value->flags & MPFN) != 0) {
+		print_func(fp, "%s\n", mpg_format_message("%.17R*g", mp_rounding(), value->mpg_numbr));
+	} else if ((value->flags & NUMBER) != 0) {
 		print_func(fp, "%.17g\n", value->number);
 	} else {
 		print_func(fp, "?? flags %s\n", value_flags_text(value->flags));

@@ -146,3 +146,9 @@ $ (ulimit -v 1000000; vorn -M 'BEGIN { x = 3^(2^32-1) }' 2>err; echo $?); grep -
 > 2
 > 1
 2> vorn: cmd. line:1: fatal: exponentiation: the integer result would be too large
+
+=== the variable dump shows integers in full and floats with 17 digits
+$ vorn -M -d- 'BEGIN { x = 2^70; y = 1/3; z = -1.5 }' | grep '^[xyz]:'
+> x: 1180591620717411303424
+> y: 0.33333333333333331
+> z: -1.5
