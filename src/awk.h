@@ -420,6 +420,7 @@ struct source_entry {
 	INSTRUCTION *comment;
 	const char *saved_namespace;
 	line_reader *reader;         // AWKREADFUNC stream of this source
+	void (*unload_hook)();       // SOURCE_LIBRARY: set by a loader (none here)
 };
 
 // A fresh empty ring head (for parse contexts).

@@ -44,6 +44,10 @@ NODE *concat_exp(int nargs, bool do_subsep);
 
 // The delete statement: nsubs subscripts are on the interpreter stack.
 void do_delete(NODE *symbol, int nsubs);
+// Drops symbol[sub], whose value is val: a subarray is freed (parameters
+// still referring to it become local arrays of their own), a value
+// released; an array left empty becomes untyped.
+void remove_array_element(NODE *symbol, NODE *sub, NODE *val);
 // for (k in a) delete a[k]: k gets the first index, then a is cleared.
 void do_delete_loop(NODE *symbol, NODE **lhs);
 // Repairs frame parameters that refer to an array about to be freed.
