@@ -191,7 +191,8 @@ private:
 // In the child: vorn with these words, in the case's directory, its
 // standard output on standard error so that everything arrives in order;
 // prepare, when given, runs just before vorn starts.
-[[noreturn]] void run_vorn(const std::string &dir, void (*h)(int), void (*prepare)(), std::vector<const char *> words)
+[[noreturn]] void run_vorn(const std::string &dir, void (*h)(int), void (*prepare)(),
+                           std::vector<const char *> words)
 {
 	if (chdir(dir.c_str()) != 0)
 		_exit(111);
