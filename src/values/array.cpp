@@ -571,20 +571,6 @@ void do_delete(NODE *symbol, int nsubs)
 	}
 }
 
-void remove_array_element(NODE *symbol, NODE *sub, NODE *val)
-{
-	if (val->type == Node_var_array) {
-		adjust_fcall_stack(val, 1);
-		free_subarray(val);
-	} else
-		DEREF(val);
-	symbol->kind_table->remove(symbol, sub);
-	if (symbol->table_size == 0) {
-		symbol->xarray = nullptr;
-		null_array(symbol);
-	}
-}
-
 void do_delete_loop(NODE *symbol, NODE **lhs)
 {
 	if (symbol->table_size == 0)
