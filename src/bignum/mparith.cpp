@@ -438,15 +438,14 @@ NODE *do_mp_int(int nargs)
 	if (lint_not_number(t))
 		lintwarn("int: received non-numeric argument");
 	mpg_force(t);
+	// infinity and NaN are their own integer part
+	if (!is_integer(t) && !mpfr_number_p(t->mpg_numbr))
+		return t;
 	NODE *r = new_integer();
-	if (is_integer(t)) {
+	if (is_integer(t))
 		mpz_set(r->mpg_i, t->mpg_i);
-	} else if (!mpfr_number_p(t->mpg_numbr)) {
-		DEREF(r);
-		return t;   // infinity and NaN are their own integer part
-	} else {
+	else
 		mpfr_get_z(r->mpg_i, t->mpg_numbr, MPFR_RNDZ);
-	}
 	DEREF(t);
 	return r;
 }
