@@ -6,4 +6,3 @@
 
 WEAK void shadow_funcs() {}
 WEAK void print_functions() {}
-WEAK void write_variable_dump(const char *) {}
