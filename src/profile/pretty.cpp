@@ -852,10 +852,15 @@ static INSTRUCTION *pp_print(INSTRUCTION *pc, int flags)
 	long kind = pc->redir_type();
 	long count = pc->expr_count();
 	char *args;
-	if (pc->opcode == Op_K_print_rec) {
+	if (pc->opcode == Op_K_print_rec || count == 0) {
+		// "printf() > f" would not parse
 		args = pp_group3("", "", "");
 	} else if (kind != redirect_none) {
-		args = pp_list(count, "()", ", ");
+		// one parenthesised item reads back as that item, not as a list
+		if (count == 1 && piece_stack->opcode == Op_parens)
+			args = pp_list(1, nullptr, "");
+		else
+			args = pp_list(count, "()", ", ");
 	} else {
 		bool bare = false;
 		pp_stack_item *p = piece_stack;
