@@ -121,5 +121,6 @@ void print_functions()
 {
 	NODE **funcs = list_functions(true);
 	foreach_func(funcs, [](NODE *f, void *) { return pp_function(f->code); }, nullptr);
+	print_program_trailer(funcs[0] != nullptr);
 	free(funcs);
 }

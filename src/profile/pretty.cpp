@@ -1194,7 +1194,8 @@ void pprint(INSTRUCTION *startp, INSTRUCTION *endp, int flags)
 			current_line = pc->source_line;
 
 		if (pc->opcode == Op_comment) {
-			bool skip = skip_eol_comment && pc->comment_kind() == EOL_COMMENT;
+			// the program's last comment is written after the functions
+			bool skip = (skip_eol_comment && pc->comment_kind() == EOL_COMMENT) || pc == trailing_comment;
 			skip_eol_comment = false;
 			if (!skip)
 				print_comment(pc, 0);

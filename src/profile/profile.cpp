@@ -135,6 +135,17 @@ int pp_function(INSTRUCTION *fi)
 	return 0;
 }
 
+// The comment after the last rule or function comes last, so that it reads
+// back as the end of the program rather than as the first function's.
+void print_program_trailer(bool after_functions)
+{
+	if (trailing_comment == nullptr)
+		return;
+	if (after_functions)
+		fputs("\n", profile_stream);
+	print_comment(trailing_comment, 0);
+}
+
 // ---------------------------------------------------------------- signals
 
 // The profile as it stands, the call stack, a flush; the run goes on where

@@ -18,5 +18,7 @@ void install_profile_signals(INSTRUCTION *program);
 void dump_program(INSTRUCTION *program);
 // One function, from its Op_func instruction; answers 0.
 int pp_function(INSTRUCTION *func);
+// The source's closing comment, after the functions.
+void print_program_trailer(bool after_functions);
 
 #endif
