@@ -420,6 +420,9 @@ struct source_entry {
 	INSTRUCTION *comment;
 	const char *saved_namespace;
 	line_reader *reader;         // AWKREADFUNC stream of this source
+	off_t *line_offset;          // the debugger's listing: start of every line, then the end
+	int32_t max_line_length;     // longest line with its line end
+	void (*unload_hook)();       // SOURCE_LIBRARY: set by a loader (none here)
 };
 
 // A fresh empty ring head (for parse contexts).

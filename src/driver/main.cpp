@@ -19,6 +19,7 @@
 
 #include "driver/main.h"
 #include "bignum/mpfr.h"
+#include "debug/debugger.h"
 #include "ext/ext.h"
 #include "ext/vornapi.h"
 #include "front/codegen.h"
@@ -54,7 +55,6 @@ bool output_is_tty;
 char **d_argv;
 INSTRUCTION *program_start;
 const char *dump_file_name = "awkvars.out";
-const char *debugger_command_file;
 const char *profile_file_name = "awkprof.out";
 
 static char *extra_stack;
@@ -954,7 +954,9 @@ int vorn_main(int argc, char **argv)
 
 	check_option_consistency();
 
-	// -D: the debugger registers its hooks here, before any other.
+	// the debugger's hook must come first
+	if (do_debug())
+		init_debugger_hooks();
 	if (do_profile())
 		register_profile_hook();
 
@@ -1007,15 +1009,16 @@ int vorn_main(int argc, char **argv)
 	load_identifier_kinds();
 
 	if (do_profile())
-		install_profile_signals(program_start);
+		install_profile_signals();
 
 	if (use_locale_numeric)
 		setlocale(LC_NUMERIC, "");
 	init_io_settings();
 	output_stream = stdout;
 
-	// -D: the debugger's command loop runs the program here.
-	if (!do_pretty_print() || do_profile())
+	if (do_debug())
+		(void) run_debugger();
+	else if (!do_pretty_print() || do_profile())
 		interpreter_entry(program_start);
 
 	if (do_pretty_print()) {

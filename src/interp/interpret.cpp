@@ -33,6 +33,7 @@ int current_rule = RULE_NONE;
 int current_line = 0;
 const char *current_source = nullptr;
 input_buffer *current_input = nullptr;
+INSTRUCTION *main_beginfile = nullptr;
 
 const char *const rule_kind_names[] = { "?", "BEGIN", "Rule", "END", "BEGINFILE", "ENDFILE" };
 

@@ -13,13 +13,13 @@
 #include "io/io.h"
 #include "profile/pretty.h"
 #include "values/msg.h"
+#include "values/stack.h"
 #include "values/symbol.h"
 
 static bool extensions_header_done;
 static bool includes_header_done;
 static bool functions_header_pending = true;
 
-static INSTRUCTION *profiled_program;
 static volatile sig_atomic_t quit_pending;
 static volatile sig_atomic_t interrupt_pending;
 
@@ -154,7 +154,7 @@ static void dump_on_signal()
 {
 	const char *source = current_source;
 	int line = current_line;
-	dump_program(profiled_program);
+	dump_program(program_start);
 	print_functions();
 	dump_call_stack(profile_stream);
 	fflush(profile_stream);
@@ -195,9 +195,8 @@ void register_profile_hook()
 	add_exec_hook(profile_pre_execute, nullptr);
 }
 
-void install_profile_signals(INSTRUCTION *program)
+void install_profile_signals()
 {
-	profiled_program = program;
 	read_interrupt_hook = run_pending_dumps;
 	struct sigaction sa;
 	memset(&sa, 0, sizeof sa);

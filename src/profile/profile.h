@@ -13,7 +13,7 @@ void set_prof_file(const char *name);
 void register_profile_hook();
 // -p, after the parse: SIGQUIT writes a profile and the run goes on,
 // SIGINT writes one and ends the run with status 1.
-void install_profile_signals(INSTRUCTION *program);
+void install_profile_signals();
 // Header, @load lines, the rules and (pretty-printing only) @include lines.
 void dump_program(INSTRUCTION *program);
 // One function, from its Op_func instruction; answers 0.

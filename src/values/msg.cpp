@@ -10,7 +10,7 @@
 #include "values/vars.h"
 
 lint_func_t lint_func = report_warning;
-bool fatal_trap_armed = false;
+int fatal_trap_armed;
 
 static const char *msg_src_file;
 static int msg_src_line;
@@ -95,7 +95,7 @@ void report_fatal(const char *format, ...)
 
 void exit_or_unwind(int status)
 {
-	if (fatal_trap_armed) {
+	if (fatal_trap_armed > 0) {
 		exit_value = status;
 		throw fatal_unwind{status};
 	}
