@@ -218,21 +218,38 @@ static int64_t value_to_int64(NODE *v)
 	return value_int64(force_number(v), mp_rounding());
 }
 
+void (*read_interrupt_hook)() = nullptr;
+
+// A read that may time out, and, with read_interrupt_hook set, one that a
+// signal interrupts while it waits: the hook runs and the read starts over
+// (a time-out then counts again from the start).
 static ssize_t timed_read(int fd, void *buf, size_t len)
 {
-	errno = 0;
-	if (read_timeout > 0) {
-		struct pollfd p = { fd, POLLIN, 0 };
-		int timeout = read_timeout > INT_MAX ? INT_MAX : static_cast<int>(read_timeout);
-		int r = poll(&p, 1, timeout);
-		if (r < 0)
-			return -1;
-		if (r == 0) {
-			errno = EAGAIN;
-			return -1;
+	for (;;) {
+		errno = 0;
+		if (read_timeout > 0 || read_interrupt_hook != nullptr) {
+			struct pollfd p = { fd, POLLIN, 0 };
+			int timeout = read_timeout <= 0 ? -1
+			              : read_timeout > INT_MAX ? INT_MAX : static_cast<int>(read_timeout);
+			int r = poll(&p, 1, timeout);
+			if (r < 0 && errno == EINTR && read_interrupt_hook != nullptr) {
+				read_interrupt_hook();
+				continue;
+			}
+			if (r < 0)
+				return -1;
+			if (r == 0) {
+				errno = EAGAIN;
+				return -1;
+			}
 		}
+		ssize_t n = read(fd, buf, len);
+		if (n < 0 && errno == EINTR && read_interrupt_hook != nullptr) {
+			read_interrupt_hook();
+			continue;
+		}
+		return n;
 	}
-	return read(fd, buf, len);
 }
 
 static void set_read_timeout(input_buffer *iop)
@@ -265,7 +282,7 @@ input_buffer *iop_alloc(int fd, const char *name, int errcode)
 	iop->public_.fd = fd;
 	// our own copy: FILENAME may be reassigned while the file is read
 	iop->public_.name = estrdup(name, strlen(name));
-	iop->public_.read_func = read;
+	iop->public_.read_func = read_interrupt_hook != nullptr ? timed_read : read;
 	iop->valid = false;
 	iop->error_code = errcode;
 	if (fd != INVALID_HANDLE)
