@@ -168,7 +168,7 @@ int do_commands(command_arg *arg, int cmd)
 
 static bool run_attached_commands(attached_command *list)
 {
-	for (attached_command *c = list->next; c != list && !owner_deleted; c = c->next) {
+	for (attached_command *c = list->next; c != list; c = c->next) {
 		if (c->type == D_silent)
 			continue;
 		command_handler_t handler = command_handler(c->type);

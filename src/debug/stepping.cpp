@@ -285,6 +285,12 @@ int debug_pre_execute(INSTRUCTION **pi)
 	case Op_var_update:
 	case Op_func:
 		return 1;
+	case Op_arrayfor_final:
+		// the end of a loop over a special variable skips its hook
+		in_special_assign = false;
+		if (pc->source_line < 1)
+			return 1;
+		break;
 	case Op_breakpoint:
 		break;
 	default:

@@ -671,3 +671,345 @@ file p.awk
 |   x = 2
 |   print "x is", x
 | }
+
+# ---- beyond the first cases
+
+=== a field watchpoint; displays of a field and of elements
+$ printf 'break 2\nrun\nwatch $1\ndisplay $1\ndisplay a["x"]\ndisplay a["q"]\ncontinue\ncontinue\nquit\n' | vorn -D -f r.awk in.txt
+> Breakpoint 1 set at file `r.awk', line 2
+>\ Starting program: \n
+> Stopping in Rule ...
+> Breakpoint 1, main() at `r.awk':2
+> 2         a["x"] = NR
+> Watchpoint 2: $1
+> 1: $1 = "a"
+> 2: ["x"] not in array `a'
+> 3: ["q"] not in array `a'
+> Watchpoint 2: $1
+>   Old value: "a"
+>   New value: "z"
+> main() at `r.awk':4
+> 4         print
+> 1: $1 = "z"
+> 2: a["x"] = 1
+> 3: ["q"] not in array `a'
+> z b
+> Watchpoint 2: $1
+>   Old value: "z"
+>   New value: "c"
+> main() at `r.awk':2
+> 2         a["x"] = NR
+> 1: $1 = "c"
+> 2: a["x"] = 1
+> 3: ["q"] not in array `a'
+file r.awk
+| {
+|   a["x"] = NR
+|   $1 = "z"
+|   print
+| }
+file in.txt
+| a b
+| c d
+
+=== element displays: a sub-array, a scalar below it, a scalar in the way; watch errors
+$ printf 'break 4\nrun\ndisplay a["x"]\ndisplay a["x"]["y"]\ndisplay a["z"]["w"]\nwatch a["z"]["w"]\nwatch nosuch\nwatch g\nwatch b["k"]\nquit\n' | vorn -D -f arr.awk -f f.awk
+> Breakpoint 1 set at file `arr.awk', line 4
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `arr.awk':4
+> 4         b = 1
+> 1: a = array, 1 elements
+> 2: a["y"] = 1
+> error: attempt to use scalar value as array
+> no symbol `nosuch' in current context
+> error: `g' is a function
+> Watchpoint 3: b["k"]
+file arr.awk
+| BEGIN {
+|   a["x"]["y"] = 1
+|   a["z"] = 2
+|   b = 1
+| }
+file f.awk
+| function g(x) {
+|   return x + 1
+| }
+| function f(y) {
+|   return g(y) * 2
+| }
+| BEGIN {
+|   r = f(1)
+|   print r
+| }
+
+=== a parameter's display and watchpoint end with its frame; the next call is a new frame
+$ printf 'break h\nrun\ndisplay a\nwatch a\ncontinue\ncontinue\ncontinue\nquit\n' | vorn -D -f h.awk
+> Breakpoint 1 set at file `h.awk', line 2
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, h(a) at `h.awk':2
+> 2         a = a + 1
+> 1: a = 1
+> Watchpoint 2: a
+> Watchpoint 2: a
+>   Old value: 1
+>   New value: 2
+> h(a) at `h.awk':3
+> 3         return a
+> 1: a = 2
+> Watchpoint 2 deleted because parameter is out of scope.
+> Display 1 deleted because parameter is out of scope.
+> 2
+> Breakpoint 1, h(a) at `h.awk':2
+> 2         a = a + 1
+> 6
+> Program exited normally with exit value: 0
+file h.awk
+| function h(a) {
+|   a = a + 1
+|   return a
+| }
+| BEGIN {
+|   print h(1)
+|   print h(5)
+| }
+
+=== a conditional watchpoint looks only while its condition holds
+$ printf 'watch s "i > 3"\nrun\ncontinue\ncontinue\nquit\n' | vorn -D -f loop.awk
+> Watchpoint 1: s
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Watchpoint 1: s
+>   Old value: untyped variable
+>   New value: 6
+> main() at `loop.awk':2
+> 2         for (i = 1; i <= 5; i++) {
+> Watchpoint 1: s
+>   Old value: 6
+>   New value: 10
+> main() at `loop.awk':3
+> 3           s += i
+> Watchpoint 1: s
+>   Old value: 10
+>   New value: 15
+> main() at `loop.awk':3
+> 3           s += i
+file loop.awk
+| BEGIN {
+|   for (i = 1; i <= 5; i++) {
+|     s += i
+|   }
+|   print s
+| }
+
+=== a command list deletes its own breakpoint and goes on; a silent watchpoint list
+$ printf 'watch x\ncommands\nsilent\nprint x\nend\nbreak 4\ncommands 2\nunwatch 1\ndelete 2\nprint x\nend\nrun\ncontinue\ncontinue\ncontinue 2\ncontinue\nquit\n' | vorn -D -f p.awk
+> Watchpoint 1: x
+> Breakpoint 2 set at file `p.awk', line 4
+>\ Starting program: \n
+> x = 1
+> x = 2
+> Stopping in BEGIN ...
+> Breakpoint 2, main() at `p.awk':4
+> 4         print "x is", x
+> x = 2
+> error: invalid breakpoint number 2.
+> x is 2
+> Program exited normally with exit value: 0
+file p.awk
+| BEGIN {
+|   x = 1
+|   x = 2
+|   print "x is", x
+| }
+
+=== break, tbreak and clear without a location at a stop
+$ printf 'break 2\nrun\nbreak\ntbreak\nclear\ncontinue\nquit\n' | vorn -D -f loop.awk
+> Breakpoint 1 set at file `loop.awk', line 2
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `loop.awk':2
+> 2         for (i = 1; i <= 5; i++) {
+> Note: breakpoint 1 (enabled), also set at loop.awk:2Breakpoint 2 set at file `loop.awk', line 2
+> Note: breakpoint 1 (enabled), also set at loop.awk:2Note: breakpoint 2 (enabled, ignore next 1 hits), also set at loop.awk:2Breakpoint 3 set at file `loop.awk', line 2
+> Deleted breakpoint 1, 2, 3
+> 15
+> Program exited normally with exit value: 0
+file loop.awk
+| BEGIN {
+|   for (i = 1; i <= 5; i++) {
+|     s += i
+|   }
+|   print s
+| }
+
+=== continue N at a breakpoint; continue N after a step
+$ printf 'break 3\nrun\ncontinue 2\nprint i\nnext\ncontinue 3\nquit\n' | vorn -D -f loop.awk
+> Breakpoint 1 set at file `loop.awk', line 3
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `loop.awk':3
+> 3           s += i
+> Will ignore next 2 crossings of breakpoint 1.
+> Breakpoint 1, main() at `loop.awk':3
+> 3           s += i
+> i = 4
+> 2         for (i = 1; i <= 5; i++) {
+> Not stopped at any breakpoint; argument ignored.
+> Breakpoint 1, main() at `loop.awk':3
+> 3           s += i
+file loop.awk
+| BEGIN {
+|   for (i = 1; i <= 5; i++) {
+|     s += i
+|   }
+|   print s
+| }
+
+=== return with a value, then finish prints what the caller made of it
+$ printf 'break g\nrun\nreturn 7\nfinish\nnext\nprint r\nquit\n' | vorn -D -f f.awk
+> Breakpoint 1 set at file `f.awk', line 2
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, g(x) at `f.awk':2
+> 2         return x + 1
+> f(y) at `f.awk':5
+> 5         return g(y) * 2
+>\ Run till return from #0\t f(y) at `f.awk':5\n
+> Returned value = 14
+> main() at `f.awk':8
+> 8         r = f(1)
+> 9         print r
+> r = 14
+file f.awk
+| function g(x) {
+|   return x + 1
+| }
+| function f(y) {
+|   return g(y) * 2
+| }
+| BEGIN {
+|   r = f(1)
+|   print r
+| }
+
+=== stepi and nexti count instructions; nexti passes over a call
+$ printf 'break 8\nrun\nstepi 2\nnexti 3\nquit\n' | vorn -D -f f.awk
+> Breakpoint 1 set at file `f.awk', line 8
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `f.awk':8
+> 8         r = f(1)
+> 8         r = f(1)
+> 9         print r
+file f.awk
+| function g(x) {
+|   return x + 1
+| }
+| function f(y) {
+|   return g(y) * 2
+| }
+| BEGIN {
+|   r = f(1)
+|   print r
+| }
+
+=== until: a line no rule covers, a line with nothing after it, a line in the next rule
+$ printf 'break 2\nrun\nuntil 4\nuntil 3\nuntil 6\nprint x\nquit\n' | vorn -D -f gap.awk /dev/null
+> Breakpoint 1 set at file `gap.awk', line 2
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `gap.awk':2
+> 2         x = 1
+> error: invalid source line 4 in file `gap.awk'
+> Can't find specified location 3 in file `gap.awk'
+> Stopping in END ...
+> 6         print x
+> x = 1
+file gap.awk
+| BEGIN {
+|   x = 1
+| }
+|
+| END {
+|   print x
+| }
+
+=== conditions that do not compile stay off; the breakpoints stay
+$ printf 'break 3 "i =="\nbreak 3 "BEGIN { q }"\nrun\nquit\n' | vorn -D -f loop.awk
+> Breakpoint 1 set at file `loop.awk', line 3
+> breakpoint 1 set at file `loop.awk', line 3 is unconditional
+> Note: breakpoint 1 (enabled), also set at loop.awk:3Breakpoint 2 set at file `loop.awk', line 3
+> error: No symbol `q' in current context
+> breakpoint 2 set at file `loop.awk', line 3 is unconditional
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `loop.awk':3
+> 3           s += i
+2> vorn: cmd. line:2: i ==
+2> vorn: cmd. line:2:     ^ unexpected newline or end of string
+file loop.awk
+| BEGIN {
+|   for (i = 1; i <= 5; i++) {
+|     s += i
+|   }
+|   print s
+| }
+
+=== a condition's getline and exit are refused and what follows runs; a condition keeps the exit status
+$ printf 'break 6 "(getline) >= 0"\nbreak 6 "h() || 1"\nrun\ncontinue\ncontinue\nquit\n' | vorn -D -f fy.awk; echo "status $?"
+$ printf 'break 5 "NR == 0"\nrun\ncontinue\nquit\n' | vorn -D -f ex.awk /dev/null; echo "status $?"
+> Breakpoint 1 set at file `fy.awk', line 6
+> Note: breakpoint 1 (enabled), also set at fy.awk:6Breakpoint 2 set at file `fy.awk', line 6
+>\ Starting program: \n
+> error: `getline' not allowed in current context; statement ignored
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `fy.awk':6
+> 6         print "reached"
+> error: `exit' not allowed in current context; statement ignored
+> Breakpoint 2, main() at `fy.awk':6
+> 6         print "reached"
+> reached
+> Program exited normally with exit value: 0
+> status 0
+> Breakpoint 1 set at file `ex.awk', line 5
+>\ Starting program: \n
+> Stopping in END ...
+> Breakpoint 1, main() at `ex.awk':5
+> 5         print "e"
+> e
+> Program exited normally with exit value: 3
+> status 3
+file fy.awk
+| function h() {
+|   exit 4
+| }
+| BEGIN {
+|   x = 1
+|   print "reached"
+| }
+file ex.awk
+| BEGIN {
+|   exit 3
+| }
+| END {
+|   print "e"
+| }
+
+=== after a loop over a special variable the program stops again
+$ printf 'break 4\nrun\nnext\nnext\nquit\n' | vorn -D -f nr.awk
+> Breakpoint 1 set at file `nr.awk', line 4
+>\ Starting program: \n
+> Stopping in BEGIN ...
+> Breakpoint 1, main() at `nr.awk':4
+> 4           x = 1
+> 3         for (NR in a)
+> 5         y = 2
+file nr.awk
+| BEGIN {
+|   a[1]
+|   for (NR in a)
+|     x = 1
+|   y = 2
+| }
