@@ -521,7 +521,16 @@ static INSTRUCTION *frame_position(const char **src)
 	return find_frame(cur_frame - 1)->return_point;
 }
 
-static bool check_line(source_entry *s, long line)
+source_entry *location_file(command_arg **arg)
+{
+	command_arg *a = *arg;
+	if (a == nullptr || a->type != D_string)
+		return cur_srcfile;
+	*arg = a->next;
+	return lookup_source_entry(a->a_string);
+}
+
+bool check_line(source_entry *s, long line)
 {
 	if (line >= 1 && line <= s->line_count)
 		return true;
@@ -532,10 +541,8 @@ static bool check_line(source_entry *s, long line)
 // break or tbreak without a location: the next line of the selected frame.
 static breakpoint *break_here()
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return nullptr;
-	}
 	const char *src;
 	INSTRUCTION *pos = frame_position(&src);
 	INSTRUCTION *rule = rule_at_line(src, pos->source_line);
@@ -575,15 +582,9 @@ static int set_breakpoint(command_arg *arg, bool temporary)
 		return 0;
 	}
 
-	source_entry *s = cur_srcfile;
-	if (arg->type == D_string) {
-		s = lookup_source_entry(arg->a_string);
-		if (s == nullptr)
-			return 0;
-		arg = arg->next;
-		if (arg == nullptr || (arg->type != D_int && arg->type != D_func))
-			return 0;
-	}
+	source_entry *s = location_file(&arg);
+	if (s == nullptr || arg == nullptr)
+		return 0;
 
 	const char *where = s->name;
 	long line = 0;
@@ -667,13 +668,9 @@ struct deleted_report {
 int do_clear(command_arg *arg, int)
 {
 	deleted_report deleted;
-	source_entry *s = cur_srcfile;
-	if (arg != nullptr && arg->type == D_string) {
-		s = lookup_source_entry(arg->a_string);
-		if (s == nullptr)
-			return 0;
-		arg = arg->next;
-	}
+	source_entry *s = location_file(&arg);
+	if (s == nullptr)
+		return 0;
 
 	if (arg != nullptr && arg->type == D_func) {
 		NODE *func = arg->a_node;
@@ -694,10 +691,8 @@ int do_clear(command_arg *arg, int)
 	const char *src = s->name;
 	long line;
 	if (arg == nullptr) {
-		if (!prog_running) {
-			debugger_error("program not running.");
+		if (!require_running())
 			return 0;
-		}
 		line = frame_position(&src)->source_line;
 	} else if (arg->type == D_int) {
 		line = arg->a_int;

@@ -92,6 +92,11 @@ void delete_item(watch_item *w);
 // The Op_rule or Op_func of the rule or function of file src whose lines
 // hold line (line 0: its first rule that has a line); null when none.
 INSTRUCTION *rule_at_line(const char *src, long line);
+// The file a location names (its leading file name, which *arg moves
+// past) or cur_srcfile; null after an error line.
+source_entry *location_file(command_arg **arg);
+// Whether the line is one of the file's, else the out-of-range error line.
+bool check_line(source_entry *s, long line);
 // The first instruction of the rule at or after line that is no
 // breakpoint (the target of `until'); null when none.
 INSTRUCTION *line_position(INSTRUCTION *rule, long line);

@@ -248,6 +248,13 @@ int run_debugger()
 
 // ---------------------------------------------------------------- commands
 
+bool require_running()
+{
+	if (!prog_running)
+		debugger_error("program not running.");
+	return prog_running;
+}
+
 int do_run(command_arg *, int)
 {
 	if (prog_running || want_restart)

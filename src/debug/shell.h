@@ -37,6 +37,8 @@ extern source_entry *cur_srcfile;
 extern bool prog_running;
 // True once a run has ended: the next `run' starts the process again.
 extern bool want_restart;
+// prog_running, else false after the "program not running." error line.
+bool require_running();
 
 // Closes what the program and the debugger hold open; the program's output
 // goes back to standard output.

@@ -375,10 +375,8 @@ void debug_post_execute(INSTRUCTION *pc)
 
 static bool check_program_running(command_arg *arg, int cmd)
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return false;
-	}
 	stop.repeat_count = arg != nullptr && arg->type == D_int ? arg->a_int : 1;
 	stop.command = cmd;
 	return true;
@@ -424,10 +422,8 @@ int do_nexti(command_arg *arg, int)
 
 int do_continue(command_arg *arg, int)
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return 0;
-	}
 	if (arg == nullptr || arg->type != D_int)
 		return 1;
 	if (stop.break_point == 0) {
@@ -447,10 +443,8 @@ int do_continue(command_arg *arg, int)
 
 int do_finish(command_arg *, int)
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return 0;
-	}
 	if (cur_frame == fcall_count) {
 		fputs("'finish' not meaningful in the outermost frame main()\n", out_fp);
 		return 0;
@@ -481,29 +475,21 @@ static INSTRUCTION *function_entry(NODE *func)
 
 int do_until(command_arg *arg, int)
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return 0;
-	}
 	stop.sourceline = 0;
 	stop.pc = nullptr;
 	if (arg == nullptr) {
 		stop.source = current_source;
 		stop.sourceline = current_line;
 	} else {
-		source_entry *s = cur_srcfile;
-		if (arg->type == D_string) {
-			s = lookup_source_entry(arg->a_string);
-			if (s == nullptr)
-				return 0;
-			arg = arg->next;
-		}
+		source_entry *s = location_file(&arg);
+		if (s == nullptr)
+			return 0;
 		if (arg != nullptr && arg->type == D_int) {
 			long line = arg->a_int;
-			if (line < 1 || line > s->line_count) {
-				debugger_error("line number %ld in file `%s' out of range", line, s->name);
+			if (!check_line(s, line))
 				return 0;
-			}
 			INSTRUCTION *rule = rule_at_line(s->name, line);
 			if (rule == nullptr) {
 				debugger_error("invalid source line %ld in file `%s'", line, s->name);
@@ -532,10 +518,8 @@ int do_until(command_arg *arg, int)
 
 int do_return(command_arg *arg, int)
 {
-	if (!prog_running) {
-		debugger_error("program not running.");
+	if (!require_running())
 		return 0;
-	}
 	NODE *func = find_frame(cur_frame)->func_node;
 	if (func == nullptr) {
 		fputs("'return' not meaningful in the outermost frame main()\n", out_fp);
