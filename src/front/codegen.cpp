@@ -111,7 +111,7 @@ INSTRUCTION *push_constant(NODE *n, const char *profile_text)
 // $0 as an argument: the constant 0 and a field reference.
 INSTRUCTION *make_field_zero()
 {
-	INSTRUCTION *l = list_create(push_constant(make_number_node(0.0), "0"));
+	INSTRUCTION *l = list_create(push_constant(make_number(0.0), "0"));
 	return list_append(l, instruction(Op_field_spec));
 }
 
@@ -453,12 +453,12 @@ INSTRUCTION *mk_unary(INSTRUCTION *operand, INSTRUCTION *op, int which)
 		if ((n->flags & STRING) != 0) {
 			bool empty = n->stlen == 0;
 			unref(n);
-			operand->nexti->memory() = make_number_node(empty ? 1.0 : 0.0);
+			operand->nexti->memory() = make_number(empty ? 1.0 : 0.0);
 		} else {
 			force_number(n);
 			bool zero = n->number == 0;
 			unref(n);
-			operand->nexti->memory() = make_number_node(zero ? 1.0 : 0.0);
+			operand->nexti->memory() = make_number(zero ? 1.0 : 0.0);
 		}
 		operand->nexti->memory()->flags = (operand->nexti->memory()->flags & ~(STRING | STRCUR)) | NUMCUR | NUMBER;
 		bcfree(op);

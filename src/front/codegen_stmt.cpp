@@ -1105,6 +1105,7 @@ int parse_program(INSTRUCTION **pcode, bool from_eval)
 			ip_rec->has_endfile() = 1;
 		INSTRUCTION *beginfile = block_with_marker(rule_block[RULE_BEGINFILE], ip_beginfile);
 		list_append(beginfile, bcalloc(Op_after_beginfile, 1, 0));
+		main_beginfile = ip_beginfile;
 		list_append(endfile, bcalloc(Op_after_endfile, 1, 0));
 		INSTRUCTION *lead = program_comment != nullptr ? list_create(program_comment) : nullptr;
 		INSTRUCTION *trail = trailing_comment != nullptr ? list_create(trailing_comment) : nullptr;

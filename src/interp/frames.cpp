@@ -82,8 +82,8 @@ void interpreter_init()
 	current_frame = get_zeroed_node();
 	current_frame->type = Node_frame;
 
-	false_value = make_number_node(0.0);
-	true_value = make_number_node(1.0);
+	false_value = make_number(0.0);
+	true_value = make_number(1.0);
 	if ((false_value->flags & (MPFN | MPZN)) == 0) {
 		false_value->flags |= NUMINT;
 		true_value->flags |= NUMINT;

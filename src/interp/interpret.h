@@ -25,6 +25,11 @@ struct exec_state {
 };
 extern exec_state *exec_state_stack;
 
+// First instruction of the main program's BEGINFILE part, ended by
+// Op_after_beginfile (the code generator sets it); an extension asking for
+// the current input before any was opened runs it on its own.
+extern INSTRUCTION *main_beginfile;
+
 void push_exec_state(INSTRUCTION *cont, int rule, const char *src, long stack_size);
 INSTRUCTION *pop_exec_state(int *rule, const char **src, long *stack_size);
 

@@ -21,4 +21,37 @@ inline char *pp_string(const char *in, size_t len, int delim)
 void print_string_literal(print_func_t print_func, FILE *fp, const char *str, size_t len,
                           int delim, bool break_lines);
 
+// ---------------------------------------------------------------- the printer
+
+// Where the program text goes (the profiler opens it).
+extern FILE *profile_stream;
+// The parameter nodes of the function being printed.
+extern NODE *current_func_params;
+
+enum { PP_FOR_HEADER = 1, PP_ELSE_IF_CHAIN = 2 };
+
+// Prints the instructions from start up to, not including, end (none: to
+// the end of the list).
+void pprint(INSTRUCTION *start, INSTRUCTION *end, int flags);
+
+// A line start: the count column when profiling, then the indentation.
+void indent(long count);
+void indent_in();
+void indent_out();
+
+void print_comment(INSTRUCTION *comment, long count);
+// Ends a statement line, with its end-of-line comment when one follows;
+// answers the comment's instruction, or ip.
+INSTRUCTION *print_trailing_comment(INSTRUCTION *ip);
+
+// The @namespace lines before a rule or function.
+void print_namespace_changes(INSTRUCTION *ns_list);
+// Back to "awk" for a new listing.
+void reset_pp_namespace();
+// name as written in the current namespace; *owned when allocated.
+const char *adjust_namespace(const char *name, bool *owned);
+
+// " > ", " >> ", " | ", " < ", " |& " by redirection kind.
+const char *redir2str(int kind);
+
 #endif

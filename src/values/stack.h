@@ -114,7 +114,7 @@ extern NODE *current_frame;
 typedef int (*interpret_fn)(INSTRUCTION *);
 extern interpret_fn interpreter_entry;
 // First instruction of the program list; the start-up (driver/main.cpp)
-// sets it, the debugger runs it.
+// sets it, the debugger runs it, a profiling signal writes it.
 extern INSTRUCTION *program_start;
 
 // Code run from inside a built-in (a comparison function) keeps its place

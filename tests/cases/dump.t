@@ -45,3 +45,58 @@ $ mkdir d; vorn --dump-variables=d 'BEGIN { x = 1 }' 2>&1 | sed -n '1,2p;/^x:/p'
 === a failed close of the dump file is reported
 $ vorn -d/dev/full 'BEGIN { x = 1 }'
 2> vorn: warning: /dev/full: close failed (No space left on device)
+
+# ---- --gen-pot: the template entries, and the program is not run
+vorn --gen-pot 'BEGIN { print _"hello"; print "not run" }' | paste -sd '|' - => msgid "hello"|msgstr ""|
+
+=== a reference line for a program file, its leading ./ dropped; plural entries
+$ vorn --gen-pot -f ./x/prog.awk
+file x/prog.awk
+| BEGIN { print _"hi\tthere" }
+| END { print dcngettext("one", "many", n); s = dcgettext("dc") }
+> #: x/prog.awk:1
+> msgid "hi\tthere"
+> msgstr ""
+>
+> #: x/prog.awk:2
+> msgid "one"
+> msgid_plural "many"
+> msgstr[0] ""
+> msgstr[1] ""
+>
+> #: x/prog.awk:2
+> msgid "dc"
+> msgstr ""
+>
+
+=== a literal is broken after 70 characters, the opening quote counted
+$ a=$(printf 'a%.0s' $(seq 68)); vorn --gen-pot "BEGIN { print _\"$a\"; print _\"${a}b\"; print _\"$a$a$a\" }" | grep -v '^msgstr\|^$' | sed 's/a\{20\}/A/g'
+> msgid "AAAaaaaaaaa"
+> msgid "AAAaaaaaaaab"
+> ""
+> msgid "AAAaaaaaaaaa"
+> "AAAaaaaaaaaaa"
+> "AAAaaaaa"
+
+# ---- parameters that hide globals (lint)
+=== --lint warns for each, in function name order
+$ vorn --lint 'function g(y, w) { } function f(x) { return x } BEGIN { x = 1; y = 2; if (0) g(); print f(2) }'
+> 2
+2> vorn: cmd. line:1: warning: function `f': parameter `x' shadows global variable
+2> vorn: cmd. line:1: warning: function `g': parameter `y' shadows global variable
+
+=== under --lint=fatal the warnings are followed by a fatal error
+$ vorn --lint=fatal 'function f(x) { return x } BEGIN { x = 1; print f(2) }'
+2> vorn: cmd. line:1: warning: function `f': parameter `x' shadows global variable
+2> vorn: cmd. line:1: fatal: there were shadowed variables.
+? 2
+
+=== the place is the function's own
+$ vorn --lint -f p.awk
+file p.awk
+| BEGIN { x = 1 }
+|
+| function f(x) { return x }
+| BEGIN { print f(3) }
+> 3
+2> vorn: p.awk:3: warning: function `f': parameter `x' shadows global variable
