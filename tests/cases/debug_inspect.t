@@ -580,9 +580,12 @@ file f.awk
 | }
 
 === eval with parameters in the main program; names kept; definitions and syntax errors refused
-$ printf 'eval q, w\nq = 3; w[1] = q\nprint q, length(w)\nend\nprint q\neval "newv = 4; newa[1] = 2"\nprint newv\nprint @newa\neval "} function zz() { return 1 } {"\nprint zz\neval "u = 1; 1 +"\nprint u\neval "next; nextfile; getline; print \\"went on\\""\nquit\n' | vorn -D -f p.awk 2>/dev/null
+$ printf 'print FUNCTAB\neval q, w\nq = 3; w[1] = q\nprint q, length(w)\nend\nprint q\neval "split(\\"\\", e)"\nprint @e\nprint FUNCTAB\neval "newv = 4; newa[1] = 2"\nprint newv\nprint @newa\neval "} function zz() { return 1 } {"\nprint zz\neval "u = 1; 1 +"\nprint u\neval "next; nextfile; getline; print \\"went on\\""\nquit\n' | vorn -D -f p.awk 2>/dev/null
+> FUNCTAB = array, 41 elements
 > 3 1
 > no symbol `q' in current context
+> array `e' is empty
+> FUNCTAB = array, 41 elements
 > newv = 4
 > newa["1"] = 2
 > error: only statements are allowed in `eval'
