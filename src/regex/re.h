@@ -18,14 +18,14 @@ enum : int {
 	RE_NO_BOL = 0x2,     // offset `start` is not the beginning of a line
 };
 
-struct dfa; // the DFA matcher; none is built yet
+struct dfa_matcher;
 struct simple_re;
 
 // One compiled pattern, one case variant.
 struct compiled_regex {
 	struct re_pattern_buffer pat;
 	struct re_registers regs;
-	struct dfa *dfareg;
+	dfa_matcher *dfareg; // the DFA, or null
 	bool has_meta;   // holds one of .*+(){}[]|?^$\ (or a NUL)
 	bool maybe_long; // holds one of *+|? (or a NUL)
 	// A pattern without metacharacters in exact case is searched as plain

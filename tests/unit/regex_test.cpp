@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "regex/re.h"
+#include "regex/dfa_internal.h"
 #include "front/codegen.h"
 #include "interp/eval.h"
 #include "values/vars.h"
@@ -474,4 +475,163 @@ TEST_F(RegexSearch, FoldedRowsAgreeWithEngine)
 	for (const char *pat : { "^th", "^TH", "e[rn]$", "E[RN]$", "ko[lr]a", "KO[LR]A", "[a-c]+", "[A-C]+",
 				 "b[0-9]+", "[^a]", "[^A]+", "t.", "abc", "ABC", "[@-z]", "[Y-z]" })
 		expect_row_agrees(pat, texts, true);
+}
+
+// ---------------------------------------------------------------- the DFA
+
+namespace {
+
+using RegexDfa = Restore;
+
+compiled_regex *compile(const std::string &re, bool icase = false, bool dfa = true)
+{
+	NODE *p = str(re);
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, icase, dfa, false);
+	unref(p);
+	return rp;
+}
+
+int search_flags(compiled_regex *rp, const std::string &text, int flags)
+{
+	NODE *t = str(text);
+	int r = regex_search(rp, t->stptr, 0, t->stlen, flags);
+	unref(t);
+	return r;
+}
+
+// splitmix64
+struct Rng {
+	uint64_t s;
+	uint64_t next()
+	{
+		uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+		z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+		z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+		return z ^ (z >> 31);
+	}
+	unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
+	template <size_t N> const char *pick(const char *const (&a)[N]) { return a[below(N)]; }
+};
+
+std::string random_bracket(Rng &r)
+{
+	static const char *const items[] = { "a", "b", "A", "Z", "_", "-", "0", "x", ".", " ", "\n", "\xe9",
+		"a-c", "A-Z", "0-9", "@-Z", "A-z", "[:alpha:]", "[:upper:]", "[:lower:]", "[:digit:]",
+		"[:space:]", "[:punct:]", "[=a=]", "[.a.]", "\\]", "\\\\", "\\-", "[", "\x80-\xff", ":" };
+	std::string s = "[";
+	if (r.below(3) == 0)
+		s += '^';
+	if (r.below(6) == 0)
+		s += ']';
+	for (unsigned i = 0, n = 1 + r.below(3); i < n; i++)
+		s += r.pick(items);
+	if (r.below(8) == 0)
+		s += '-';
+	return s + "]";
+}
+
+std::string random_pattern(Rng &r, int depth)
+{
+	static const char *const atoms[] = { "a", "b", "A", "B", "x", "_", "0", " ", "-", "\\n", "\xe9", ".",
+		".", "\\w", "\\W", "\\s", "\\S", "\\<", "\\>", "\\y", "\\B", "\\`", "\\'", "^", "$", "\\.",
+		"\\*", "\\\\", "\\(", "\\|", "\\{", "{", "}", ")", "\\Q", "\\q", "*", "+", "?" };
+	static const char *const reps[] = { "*", "+", "?", "{2}", "{0}", "{1,}", "{,2}", "{0,1}", "{1,3}",
+		"{2,1}", "{x}", "{", "**", "*?" };
+	// the library fills its registers in exponential time for groups under
+	// nested repetitions, so groups get single ones
+	static const char *const group_reps[] = { "*", "+", "?", "{2}", "{0}", "{1,}", "{0,1}" };
+	std::string s;
+	for (unsigned i = 0, n = 1 + r.below(3); i < n; i++) {
+		unsigned k = r.below(12);
+		bool group = false;
+		if (k < 6 || depth > 2) {
+			s += r.pick(atoms);
+		} else if (k < 8) {
+			s += random_bracket(r);
+		} else if (k < 10) {
+			s += "(" + random_pattern(r, depth + 1) + ")";
+			group = true;
+		} else if (k < 11) {
+			s += random_pattern(r, depth + 1) + "|" + random_pattern(r, depth + 1);
+		} else {
+			s += r.below(2) == 0 ? "()" : "(a)\\1";
+			group = true;
+		}
+		if (r.below(3) == 0)
+			s += group ? r.pick(group_reps) : r.pick(reps);
+	}
+	return s;
+}
+
+std::string random_text(Rng &r)
+{
+	static const char alphabet[] = "aaabbAB_x0 -.\n*\xe9{}()\\";
+	std::string s;
+	for (unsigned i = 0, n = r.below(9); i < n; i++)
+		s += alphabet[r.below(sizeof alphabet - 1)];
+	if (r.below(10) == 0)
+		s += '\0';
+	return s;
+}
+
+// For messages: the bytes of s with the unprintable ones escaped.
+std::string shown(const std::string &s)
+{
+	std::string out;
+	char buf[8];
+	for (unsigned char c : s) {
+		if (c >= 32 && c < 127) {
+			out += static_cast<char>(c);
+		} else {
+			snprintf(buf, sizeof buf, "\\%03o", c);
+			out += buf;
+		}
+	}
+	return out;
+}
+
+} // namespace
+
+// Random patterns over every mode and both cases: the DFA's answers are the
+// C library's. VORN_DFA_FUZZ=N runs N patterns instead of a few hundred.
+TEST_F(RegexDfa, AgreesWithTheLibrary)
+{
+	const char *env = getenv("VORN_DFA_FUZZ");
+	const int patterns = env != nullptr ? atoi(env) : 300;
+	Rng r = { env != nullptr && getenv("VORN_DFA_SEED") != nullptr ? strtoull(getenv("VORN_DFA_SEED"), nullptr, 10) : 18 };
+	const uint32_t modes[] = { 0, OPT_TRADITIONAL, OPT_POSIX | OPT_TRADITIONAL, OPT_TRADITIONAL | OPT_RE_INTERVAL };
+	int compiled = 0, decided = 0;
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < patterns; i++) {
+		const std::string pat = random_pattern(r, 0);
+		std::vector<std::string> texts;
+		for (int k = 0; k < 12; k++)
+			texts.push_back(random_text(r));
+		for (uint32_t mode : modes) {
+			use_mode(mode);
+			for (bool icase : { false, true }) {
+				compiled_regex *lib = compile(pat, icase, false);
+				if (lib == nullptr)
+					continue;
+				compiled_regex *dfa = compile(pat, icase, true);
+				ASSERT_NE(dfa, nullptr) << pat;
+				compiled++;
+				decided += dfa->dfareg != nullptr && dfa->dfareg->matcher == match_singlebyte;
+				for (const std::string &text : texts) {
+					int a = search_flags(lib, text, 0), b = search_flags(dfa, text, 0);
+					ASSERT_EQ(a >= 0, b >= 0) << "/" << shown(pat) << "/ on \"" << shown(text) << "\" mode "
+								  << mode << " icase " << icase;
+					a = search_flags(lib, text, RE_NEED_START);
+					b = search_flags(dfa, text, RE_NEED_START);
+					ASSERT_EQ(a, b) << "/" << shown(pat) << "/ on \"" << shown(text) << "\" mode " << mode
+							<< " icase " << icase;
+				}
+				regex_free(lib);
+				regex_free(dfa);
+			}
+		}
+	}
+	testing::internal::GetCapturedStderr();
+	// most of them without the library's help
+	EXPECT_GT(decided, compiled / 2) << decided << " of " << compiled;
 }
