@@ -102,6 +102,12 @@ static ptrdiff_t posset_find(const posset *s, int32_t index)
 
 void posset_insert(posset_entry e, posset *s)
 {
+	// follow sets mostly grow at their end
+	if (s->count == 0 || s->elems[s->count - 1].index < e.index) {
+		posset_reserve(s, s->count + 1);
+		s->elems[s->count++] = e;
+		return;
+	}
 	ptrdiff_t at = posset_find(s, e.index);
 	if (at < s->count && s->elems[at].index == e.index) {
 		s->elems[at].constraint |= e.constraint;
@@ -467,8 +473,9 @@ static void renumber_positions(dfa_matcher *d)
 		posset &f = follows[to];
 		for (ptrdiff_t k = 0; k < f.count; k++)
 			f.elems[k].index = newnum[f.elems[k].index];
-		std::sort(f.elems, f.elems + f.count,
-			  [](const posset_entry &a, const posset_entry &b) { return a.index < b.index; });
+		auto by_index = [](const posset_entry &a, const posset_entry &b) { return a.index < b.index; };
+		if (!std::is_sorted(f.elems, f.elems + f.count, by_index))
+			std::sort(f.elems, f.elems + f.count, by_index);
 	}
 	free(d->tokens);
 	free(d->follows);

@@ -145,7 +145,7 @@ struct skip_plan {
 enum : ptrdiff_t {
 	DFA_MAX_TOKENS = 1 << 16,
 	DFA_MAX_POSITIONS = 4096,
-	DFA_MAX_FOLLOW_WORK = 1 << 20,
+	DFA_MAX_FOLLOW_WORK = 1 << 17,
 };
 
 struct dfa_matcher {

@@ -635,3 +635,123 @@ TEST_F(RegexDfa, AgreesWithTheLibrary)
 	// most of them without the library's help
 	EXPECT_GT(decided, compiled / 2) << decided << " of " << compiled;
 }
+
+TEST_F(RegexDfa, AnswersOneWhenNoPositionIsNeeded)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("(a|b)*abb");
+	ASSERT_NE(rp->dfareg, nullptr);
+	EXPECT_EQ(search_flags(rp, "xxabb", 0), 1);
+	EXPECT_EQ(search_flags(rp, "abab", 0), -1);
+	EXPECT_EQ(search_flags(rp, "xxabb", RE_NEED_START), 2);
+	EXPECT_EQ(subpat_start(rp, 0), 2);
+	EXPECT_EQ(subpat_end(rp, 0), 5);
+	EXPECT_EQ(search_flags(rp, "abab", RE_NEED_START), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, ByteAfterTheTextIsGivenBack)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("(a|b)*abb");
+	char text[] = "xabbQ";
+	EXPECT_EQ(regex_search(rp, text, 0, 4, 0), 1);
+	EXPECT_EQ(text[4], 'Q');
+	EXPECT_EQ(regex_search(rp, text, 0, 3, 0), -1);
+	EXPECT_EQ(text[3], 'b');
+	// the borrowed byte never continues a match
+	char nl[] = "ab\nc";
+	compiled_regex *rn = compile("(b)\n");
+	EXPECT_EQ(regex_search(rn, nl, 0, 2, 0), -1);
+	EXPECT_EQ(regex_search(rn, nl, 0, 3, 0), 1);
+	regex_free(rp);
+	regex_free(rn);
+}
+
+namespace {
+
+std::vector<token> postfix(const std::string &re)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, 0x23b24d, DFA_ANCHOR);
+	dfa_parse(re.data(), re.size(), d);
+	std::vector<token> v(d->tokens, d->tokens + d->token_count);
+	dfa_release(d);
+	free(d);
+	return v;
+}
+
+} // namespace
+
+TEST_F(RegexDfa, IntervalsBecomeCopies)
+{
+	EXPECT_EQ(postfix("a{3}"), postfix("a{3,3}"));
+	EXPECT_EQ(postfix("a{3}"), postfix("aaa"));
+	const std::vector<token> any = { START, 'a', PLUS, OPTIONAL, ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("a{,}"), any);
+	const std::vector<token> none = { START, 'x', EPSILON, CONCAT, ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("xa{0}"), none);
+	const std::vector<token> two_to_four = { START, 'x', 'x', CONCAT, 'x', OPTIONAL, CONCAT, 'x', OPTIONAL, CONCAT,
+		ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("x{2,4}"), two_to_four);
+}
+
+TEST_F(RegexDfa, TooBigIsFatalOrLeftToTheLibrary)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, 0x23b24d, DFA_ANCHOR);
+	EXPECT_EXIT(dfa_compile_pattern("a{32768}", 8, d, true), testing::ExitedWithCode(2),
+		"fatal: regular expression too big");
+	dfa_compile_pattern("a{32767}", 8, d, true);
+	char text[] = "b";
+	bool backref = false;
+	EXPECT_NE(dfa_run(d, text, text + 1, true, nullptr, &backref), nullptr);
+	EXPECT_TRUE(backref);
+	dfa_release(d);
+	free(d);
+	use_mode(0);
+	compiled_regex *rp = compile("a{0,1000}b");
+	EXPECT_EQ(search_flags(rp, "ab", 0), 0);
+	EXPECT_EQ(search_flags(rp, "x", 0), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, SupersetRefusesFirst)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("x[[=a=]]");
+	ASSERT_NE(rp->dfareg, nullptr);
+	EXPECT_NE(dfa_get_superset(rp->dfareg), nullptr);
+	EXPECT_EQ(search_flags(rp, "ya", 0), -1);
+	EXPECT_EQ(search_flags(rp, "yxa", 0), 1); // the library's position
+	EXPECT_EQ(search_flags(rp, "xb", 0), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, DynamicRegexpGetsNineDfas)
+{
+	use_mode(0);
+	NODE *re = make_regnode(Node_dynregex, nullptr);
+	re->re_exp = str("x");
+	for (int i = 1; i <= 11; i++) {
+		unref(re->re_exp);
+		re->re_exp = str("(a|b)c" + std::to_string(i));
+		compiled_regex *rp = re_update(re);
+		EXPECT_EQ(rp->dfareg != nullptr, i <= 9) << i;
+	}
+}
+
+TEST_F(RegexDfa, CaseFoldVariants)
+{
+	char16_t out[21];
+	ASSERT_EQ(case_fold_variants('a', out), 1);
+	EXPECT_EQ(out[0], u'A');
+	ASSERT_EQ(case_fold_variants('A', out), 1);
+	EXPECT_EQ(out[0], u'a');
+	EXPECT_EQ(case_fold_variants(0xB5, out), 0);
+	EXPECT_EQ(case_fold_variants('1', out), 0);
+}
