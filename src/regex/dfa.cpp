@@ -429,7 +429,7 @@ static inline const unsigned char *skip_scan_as(const skip_plan &plan, const uns
 
 // The first byte in [p, pend) that leaves the state the plan belongs to,
 // or pend.
-static inline const unsigned char *skip_scan(const skip_plan &plan, const unsigned char *p, const unsigned char *pend)
+VORN_ALWAYS_INLINE static inline const unsigned char *skip_scan(const skip_plan &plan, const unsigned char *p, const unsigned char *pend)
 {
 	switch (plan.kind) {
 	case SKIP_BYTE: {
@@ -465,21 +465,23 @@ VORN_NOINLINE static void prepare_run(dfa_matcher *d)
 VORN_ALWAYS_INLINE static inline char *run_singlebyte(dfa_matcher *d, const char *begin, char *end, bool allow_nl, ptrdiff_t *count)
 {
 	// memchr may pass over newlines only when they are not counted. Most
-	// texts of a filter hold not even the byte a match must start with.
+	// texts of a filter hold not even the byte a match must start with, and
+	// the run starts where one is.
 	const bool fast_skip = allow_nl && count == nullptr;
-	if (fast_skip && d->skips[0].kind >= SKIP_BYTE
-	    && skip_scan(d->skips[0], reinterpret_cast<const unsigned char *>(begin), reinterpret_cast<unsigned char *>(end))
-		       == reinterpret_cast<unsigned char *>(end))
-		return nullptr;
+	const unsigned char *p = reinterpret_cast<const unsigned char *>(begin);
+	unsigned char *const pend = reinterpret_cast<unsigned char *>(end);
+	if (fast_skip && d->skips[0].kind >= SKIP_BYTE) {
+		p = skip_scan(d->skips[0], p, pend);
+		if (p == pend)
+			return nullptr;
+	}
 	if (__builtin_expect(d->state_count >= MAX_STATES || d->state_count > d->table_alloc, 0))
 		prepare_run(d);
 	const unsigned char eol = d->syntax.eol_byte;
 	const unsigned char *const byte_context = d->syntax.byte_context;
-	unsigned char *const pend = reinterpret_cast<unsigned char *>(end);
 	const unsigned char saved = *pend;
 	*pend = eol;
 	const state_num init = static_cast<state_num>(d->initial_count);
-	const unsigned char *p = reinterpret_cast<const unsigned char *>(begin);
 	state_num s = 0, prev = 0;
 	ptrdiff_t lines = 0;
 	char *result = nullptr;

@@ -283,13 +283,6 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 	rp->pat.translate = ignorecase ? reinterpret_cast<unsigned char *>(casetable) : nullptr;
 	syn &= ~static_cast<reg_syntax_t>(RE_ICASE);
 
-	if (dfa_syntax[0] == nullptr) {
-		for (int i = 0; i < 2; i++) {
-			dfa_syntax[i] = dfa_new();
-			dfa_setup_syntax(dfa_syntax[i], &localeinfo, i == 0 ? syn : syn | RE_ICASE, DFA_ANCHOR);
-		}
-	}
-
 	re_set_syntax(syn);
 	const char *msg = groups_too_deep(buf, len) ? "Regular expression too big" : re_compile_pattern(buf, len, &rp->pat);
 	if (msg != nullptr) {
@@ -310,8 +303,14 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->simple = simple_compile(buf, len, rp->pat.translate);
 	}
 	// The two fast paths answer every search of their patterns, so those
-	// get no DFA.
+	// get no DFA; the syntax templates are made for the first one that does.
 	if (dfa && !no_dfa && rp->fixed_text == nullptr && rp->simple == nullptr) {
+		if (dfa_syntax[0] == nullptr) {
+			for (int i = 0; i < 2; i++) {
+				dfa_syntax[i] = dfa_new();
+				dfa_setup_syntax(dfa_syntax[i], &localeinfo, i == 0 ? syn : syn | RE_ICASE, DFA_ANCHOR);
+			}
+		}
 		rp->dfareg = dfa_new();
 		dfa_copy_syntax(rp->dfareg, dfa_syntax[ignorecase ? 1 : 0]);
 		dfa_compile_pattern(buf, len, rp->dfareg, true);
