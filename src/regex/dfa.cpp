@@ -404,19 +404,26 @@ template <unsigned char Kind> static inline unsigned skip_hits(const skip_plan &
 }
 #endif
 
+// The text begins at `lo`: a block may start before p as long as it lies in
+// the text.
 template <unsigned char Kind>
-static inline const unsigned char *skip_scan_as(const skip_plan &plan, const unsigned char *p, const unsigned char *pend)
+static inline const unsigned char *skip_scan_as(const skip_plan &plan, const unsigned char *lo, const unsigned char *p,
+						const unsigned char *pend)
 {
 #ifdef __SSE2__
 	if (pend - p >= 16) {
 		for (; pend - p > 16; p += 16)
 			if (unsigned m = skip_hits<Kind>(plan, p))
 				return p + __builtin_ctz(m);
-		// the last block overlaps the one before it
-		p = pend - 16;
-		unsigned m = skip_hits<Kind>(plan, p);
+	}
+	if (pend - lo >= 16) {
+		// the last block ends at the end, and what lies before p is masked
+		const unsigned char *q = pend - 16;
+		unsigned m = skip_hits<Kind>(plan, q) >> (p - q);
 		return m != 0 ? p + __builtin_ctz(m) : pend;
 	}
+#else
+	(void) lo;
 #endif
 	const unsigned char b0 = plan.bytes[0], b1 = plan.bytes[1], b2 = plan.bytes[2];
 	for (; p < pend; p++) {
@@ -429,15 +436,16 @@ static inline const unsigned char *skip_scan_as(const skip_plan &plan, const uns
 
 // The first byte in [p, pend) that leaves the state the plan belongs to,
 // or pend.
-VORN_ALWAYS_INLINE static inline const unsigned char *skip_scan(const skip_plan &plan, const unsigned char *p, const unsigned char *pend)
+VORN_ALWAYS_INLINE static inline const unsigned char *skip_scan(const skip_plan &plan, const unsigned char *lo,
+								 const unsigned char *p, const unsigned char *pend)
 {
 	switch (plan.kind) {
 	case SKIP_BYTE: {
 		const void *q = memchr(p, plan.bytes[0], static_cast<size_t>(pend - p));
 		return q != nullptr ? static_cast<const unsigned char *>(q) : pend;
 	}
-	case SKIP_BYTES: return skip_scan_as<SKIP_BYTES>(plan, p, pend);
-	case SKIP_RANGE: return skip_scan_as<SKIP_RANGE>(plan, p, pend);
+	case SKIP_BYTES: return skip_scan_as<SKIP_BYTES>(plan, lo, p, pend);
+	case SKIP_RANGE: return skip_scan_as<SKIP_RANGE>(plan, lo, p, pend);
 	default: return pend;
 	}
 }
@@ -462,16 +470,17 @@ VORN_NOINLINE static void prepare_run(dfa_matcher *d)
 	grow_tables(d);
 }
 
-VORN_ALWAYS_INLINE static inline char *run_singlebyte(dfa_matcher *d, const char *begin, char *end, bool allow_nl, ptrdiff_t *count)
+VORN_NOINLINE static char *run_singlebyte(dfa_matcher *d, const char *begin, char *end, bool allow_nl, ptrdiff_t *count)
 {
 	// memchr may pass over newlines only when they are not counted. Most
 	// texts of a filter hold not even the byte a match must start with, and
 	// the run starts where one is.
 	const bool fast_skip = allow_nl && count == nullptr;
-	const unsigned char *p = reinterpret_cast<const unsigned char *>(begin);
+	const unsigned char *const lo = reinterpret_cast<const unsigned char *>(begin);
+	const unsigned char *p = lo;
 	unsigned char *const pend = reinterpret_cast<unsigned char *>(end);
 	if (fast_skip && d->skips[0].kind >= SKIP_BYTE) {
-		p = skip_scan(d->skips[0], p, pend);
+		p = skip_scan(d->skips[0], p, p, pend);
 		if (p == pend)
 			return nullptr;
 	}
@@ -499,7 +508,7 @@ VORN_ALWAYS_INLINE static inline char *run_singlebyte(dfa_matcher *d, const char
 					kind = d->skips[s].kind;
 				}
 				if (kind >= SKIP_BYTE) {
-					p = skip_scan(d->skips[s], p, pend);
+					p = skip_scan(d->skips[s], lo, p, pend);
 				} else {
 					while (t[*p] == s)
 						p++;
@@ -554,9 +563,17 @@ char *match_unsupported(dfa_matcher *, const char *begin, char *, bool, ptrdiff_
 
 char *dfa_run(dfa_matcher *d, const char *begin, char *end, bool allow_nl, ptrdiff_t *count, bool *backref)
 {
-	if (d->matcher == match_singlebyte)
-		return run_singlebyte(d, begin, end, allow_nl, count);
-	return d->matcher(d, begin, end, allow_nl, count, backref);
+	if (d->matcher != match_singlebyte)
+		return d->matcher(d, begin, end, allow_nl, count, backref);
+	// The first step of most runs, apart from the run itself so that a text
+	// without the one byte a match starts with costs little.
+	if (allow_nl && count == nullptr && d->skips[0].kind == SKIP_BYTE) {
+		const void *q = memchr(begin, d->skips[0].bytes[0], static_cast<size_t>(end - begin));
+		if (q == nullptr)
+			return nullptr;
+		begin = static_cast<const char *>(q);
+	}
+	return run_singlebyte(d, begin, end, allow_nl, count);
 }
 
 // ---------------------------------------------------------------- compiling

@@ -723,18 +723,16 @@ static compiled_regex *compile_dynamic(NODE *t, int ic)
 	return make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 }
 
-compiled_regex *re_update(NODE *t)
+// re_update past its first test: t is no regexp constant.
+compiled_regex *re_update_slow(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
 
-	if (t->type == Node_val) {
+	if (__builtin_expect(t->type == Node_val, 0)) {
 		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
 	}
-	if ((t->re_flags & CONSTANT) != 0) {
-		vorn_assert(t->type == Node_regex);
-		return t->re_reg[ic];
-	}
+	vorn_assert((t->re_flags & CONSTANT) == 0);
 
 	// Dynamic: the compiled forms hold while the text is the same bytes.
 	// Each case variant is compiled on first use only.

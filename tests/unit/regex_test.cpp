@@ -563,11 +563,11 @@ std::string random_pattern(Rng &r, int depth)
 	return s;
 }
 
-std::string random_text(Rng &r)
+std::string random_text(Rng &r, unsigned longest)
 {
 	static const char alphabet[] = "aaabbAB_x0 -.\n*\xe9{}()\\";
 	std::string s;
-	for (unsigned i = 0, n = r.below(9); i < n; i++)
+	for (unsigned i = 0, n = r.below(longest + 1); i < n; i++)
 		s += alphabet[r.below(sizeof alphabet - 1)];
 	if (r.below(10) == 0)
 		s += '\0';
@@ -605,8 +605,9 @@ TEST_F(RegexDfa, AgreesWithTheLibrary)
 	for (int i = 0; i < patterns; i++) {
 		const std::string pat = random_pattern(r, 0);
 		std::vector<std::string> texts;
+		// a few long enough for the block-wise skips
 		for (int k = 0; k < 12; k++)
-			texts.push_back(random_text(r));
+			texts.push_back(random_text(r, k < 9 ? 8 : 40));
 		for (uint32_t mode : modes) {
 			use_mode(mode);
 			for (bool icase : { false, true }) {
