@@ -112,24 +112,34 @@ struct class_name {
 	bool single_byte_only;
 };
 
-static int is_blank_byte(int c)
-{
-	return c == ' ' || c == '\t';
-}
+// Our own functions around the C library's, so that its predicates are
+// looked up only when a class is first used.
+static int pred_alpha(int c) { return isalpha(c); }
+static int pred_upper(int c) { return isupper(c); }
+static int pred_lower(int c) { return islower(c); }
+static int pred_digit(int c) { return isdigit(c); }
+static int pred_xdigit(int c) { return isxdigit(c); }
+static int pred_space(int c) { return isspace(c); }
+static int pred_punct(int c) { return ispunct(c); }
+static int pred_alnum(int c) { return isalnum(c); }
+static int pred_print(int c) { return isprint(c); }
+static int pred_graph(int c) { return isgraph(c); }
+static int pred_cntrl(int c) { return iscntrl(c); }
+static int pred_blank(int c) { return c == ' ' || c == '\t'; }
 
 static const class_name dfa_class_names[] = {
-	{ "alpha", isalpha, false },
-	{ "upper", isupper, false },
-	{ "lower", islower, false },
-	{ "digit", isdigit, true },
-	{ "xdigit", isxdigit, false },
-	{ "space", isspace, false },
-	{ "punct", ispunct, false },
-	{ "alnum", isalnum, false },
-	{ "print", isprint, false },
-	{ "graph", isgraph, false },
-	{ "cntrl", iscntrl, false },
-	{ "blank", is_blank_byte, false },
+	{ "alpha", pred_alpha, false },
+	{ "upper", pred_upper, false },
+	{ "lower", pred_lower, false },
+	{ "digit", pred_digit, true },
+	{ "xdigit", pred_xdigit, false },
+	{ "space", pred_space, false },
+	{ "punct", pred_punct, false },
+	{ "alnum", pred_alnum, false },
+	{ "print", pred_print, false },
+	{ "graph", pred_graph, false },
+	{ "cntrl", pred_cntrl, false },
+	{ "blank", pred_blank, false },
 };
 
 static int fetch_byte(dfa_matcher *d)
