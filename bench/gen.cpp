@@ -548,6 +548,16 @@ int expect(const std::string &name, const char *path, long n)
             s += std::sqrt(x) + std::trunc((double)i / 3);
         }
         o.fmt("%.4f\n", s);
+    } else if (name == "int_sums") {
+        long s = 0;
+        for (long i = 0; i < n; i++)
+            s += i * 7 + i % 13;
+        o.fmt("%ld\n", s);
+    } else if (name == "float_loop") {
+        double s = 0;
+        for (long i = 1; i <= n; i++)
+            s += 1 / (double)i + (double)i * 0.25;
+        o.fmt("%.6f\n", s);
     } else if (name == "string_loop") {
         std::string s;
         for (long i = 0; i < n; i++) {

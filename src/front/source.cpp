@@ -52,6 +52,7 @@ source_entry *do_add_srcfile(int kind, const char *name, char *full_path, source
 
 void free_source(source_entry *s)
 {
+	free(s->line_offset);
 	free(s->name);
 	free(s);
 }

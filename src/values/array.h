@@ -162,6 +162,23 @@ inline size_t assoc_length(const NODE *symbol) { return symbol->table_size; }
 // Clears a subarray element and frees its name and node (a subarray that a
 // running sort comparison still holds is only cleared).
 void free_subarray(NODE *sub);
+// Drops symbol[sub], whose value is val: a subarray is freed (parameters
+// still referring to it become local arrays of their own), a value
+// released; an array left empty becomes untyped. The delete statement and
+// the extension interface share it.
+inline void remove_array_element(NODE *symbol, NODE *sub, NODE *val)
+{
+	if (val->type == Node_var_array) {
+		adjust_fcall_stack(val, 1);
+		free_subarray(val);
+	} else
+		DEREF(val);
+	symbol->kind_table->remove(symbol, sub);
+	if (symbol->table_size == 0) {
+		symbol->xarray = nullptr;
+		null_array(symbol);
+	}
+}
 // The copy of an element value for a copied array: a scalar gets a
 // reference, a subarray a deep copy whose parent is newsymb.
 NODE *copy_element_value(NODE *val, NODE *newsymb);

@@ -28,6 +28,15 @@ int compare_numbers(const NODE *a, const NODE *b);
 NODE *format_value(const char *format, int index, NODE *n);
 NODE *string_to_number(NODE *n);
 
+// A new number value of the run's kind (a double, or under -M a big number).
+inline NODE *make_number(AWKNUM x) { return number_ops.make_number(x); }
+
+// The end of both modes' format operation: n takes the engine's text of its
+// number under `format` (len bytes), current for format index `stfmt`.
+void set_number_text(NODE *n, const char *format, size_t len, int stfmt);
+// n takes the text "+inf", "-inf", "+nan" or "-nan" of its number.
+NODE *set_nonfinite_text(NODE *n);
+
 inline NODE *ensure_number(NODE *n) { return force_number(n); }
 inline NODE *ensure_string(NODE *n) { return force_string(n); }
 inline NODE *force_string_with_format(NODE *n, const char *format, int index)
