@@ -723,12 +723,16 @@ static compiled_regex *compile_dynamic(NODE *t, int ic)
 	return make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 }
 
-// re_update past its first test: t is no regexp constant.
-compiled_regex *re_update_slow(NODE *t)
+compiled_regex *re_update(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
 
-	if (__builtin_expect(t->type == Node_val, 0)) {
+	// the constants first: a pattern rule asks for every record
+	if (t->type == Node_regex) {
+		vorn_assert((t->re_flags & CONSTANT) != 0);
+		return t->re_reg[ic];
+	}
+	if (t->type == Node_val) {
 		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
 	}

@@ -7,7 +7,6 @@
 #include <regex.h>
 
 #include "awk.h"
-#include "values/vars.h"
 
 // The syntax bit that turns off the C library's own operators (\w, \s, \`
 // and the like); the library names it otherwise, we keep our own name.
@@ -54,14 +53,7 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 // DFA alone decided). `text` must have one writable byte past
 // start + length.
 int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags);
-compiled_regex *re_update_slow(NODE *t);
-// A regexp constant answers at once; everything else may recompile.
-inline compiled_regex *re_update(NODE *t)
-{
-	if (t->type == Node_regex)
-		return t->re_reg[IGNORECASE ? 1 : 0];
-	return re_update_slow(t);
-}
+compiled_regex *re_update(NODE *t);
 void regex_free(compiled_regex *rp);
 void set_regex_syntax();
 bool rs_matched_fixed_text(const char *text, size_t length, const compiled_regex *rp, const char *buffer);
