@@ -657,6 +657,17 @@ void dfa_compile_pattern(const char *text, size_t length, dfa_matcher *d, bool s
 	}
 }
 
+int dfa_first_byte(const dfa_matcher *d)
+{
+	if (d->matcher != match_singlebyte)
+		return -1;
+	switch (d->skips[0].kind) {
+	case SKIP_UNKNOWN: return -2;
+	case SKIP_BYTE: return d->skips[0].bytes[0];
+	default: return -1;
+	}
+}
+
 dfa_matcher *dfa_get_superset(const dfa_matcher *d)
 {
 	return d->superset;

@@ -40,6 +40,9 @@ bool dfa_is_fast(const dfa_matcher *d);
 // (may be null) grows by the newlines passed; `backref` (may be null) is set
 // when only the C library can decide.
 char *dfa_run(dfa_matcher *d, const char *begin, char *end, bool allow_nl, ptrdiff_t *count, bool *backref);
+// The one byte with which every match found by dfa_run starts, once runs
+// have shown it: -1 when there is none, -2 while it is not known yet.
+int dfa_first_byte(const dfa_matcher *d);
 // Frees what the object owns, not the object itself.
 void dfa_release(dfa_matcher *d);
 

@@ -314,6 +314,7 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->dfareg = dfa_new();
 		dfa_copy_syntax(rp->dfareg, dfa_syntax[ignorecase ? 1 : 0]);
 		dfa_compile_pattern(buf, len, rp->dfareg, true);
+		rp->dfa_first = -2;
 	}
 	return rp;
 }
@@ -640,9 +641,19 @@ VORN_NOINLINE static int engine_search(compiled_regex *rp, char *text, size_t st
 VORN_NOINLINE static int search_dfa(compiled_regex *rp, char *text, size_t length, int flags)
 {
 	int r = dfa_search(rp->dfareg, text, length);
+	if (rp->dfa_first == -2)
+		rp->dfa_first = static_cast<short>(dfa_first_byte(rp->dfareg));
 	if (r < 0 || (r > 0 && (flags & RE_NEED_START) == 0))
 		return r;
 	return engine_search(rp, text, 0, length, flags);
+}
+
+// Most texts of a filter hold not even the byte a match starts with.
+VORN_NOINLINE static int search_first_byte(compiled_regex *rp, char *text, size_t length, int flags)
+{
+	if (memchr(text, rp->dfa_first, length) == nullptr)
+		return -1;
+	return search_dfa(rp, text, length, flags);
 }
 
 // Each way of searching is a function of its own, so that this stays a
@@ -656,7 +667,7 @@ int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, in
 	// A search that starts inside the text may see a word edge at its
 	// first byte that the DFA cannot know of, so it goes to the C library.
 	if (rp->dfareg != nullptr && start == 0 && (flags & RE_NO_BOL) == 0)
-		return search_dfa(rp, text, length, flags);
+		return rp->dfa_first >= 0 ? search_first_byte(rp, text, length, flags) : search_dfa(rp, text, length, flags);
 	return engine_search(rp, text, start, length, flags);
 }
 
@@ -723,11 +734,13 @@ static compiled_regex *compile_dynamic(NODE *t, int ic)
 	return make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 }
 
+static compiled_regex *re_update_dynamic(NODE *t, int ic);
+
+// The constants first, in a few instructions: a pattern rule asks for every
+// record.
 compiled_regex *re_update(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
-
-	// the constants first: a pattern rule asks for every record
 	if (t->type == Node_regex) {
 		vorn_assert((t->re_flags & CONSTANT) != 0);
 		return t->re_reg[ic];
@@ -736,14 +749,20 @@ compiled_regex *re_update(NODE *t)
 		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
 	}
-	vorn_assert((t->re_flags & CONSTANT) == 0);
+	return re_update_dynamic(t, ic);
+}
+
+VORN_NOINLINE static compiled_regex *re_update_dynamic(NODE *t, int ic)
+{
 
 	// Dynamic: the compiled forms hold while the text is the same bytes.
 	// Each case variant is compiled on first use only.
 	NODE *t1 = force_string(t->re_exp);
 	const bool fresh = t1 != t->re_exp; // a new text for a non-finite number
 	NODE *rt = t->re_text;
-	if (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0) {
+	// A shared value is never changed in place, so the same node is the
+	// same text.
+	if (rt == t1 || (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0)) {
 		if (fresh)
 			DEREF(t1);
 		if (t->re_reg[ic] == nullptr)

@@ -35,6 +35,9 @@ struct compiled_regex {
 	// A pattern that is only a row of one-byte items is searched here
 	// directly (see re.cpp); else null.
 	simple_re *simple;
+	// The one byte every match of the DFA's pattern starts with, once the
+	// DFA has told; -1 none, -2 not known yet.
+	short dfa_first;
 };
 
 // Register accessors after a search with RE_NEED_START.
