@@ -158,3 +158,6 @@ vorn --posix 'BEGIN { print ("a.b" ~ /(a\.b)/), ("axb" ~ /(a\056b)/), ("xx" ~ /^
 $ vorn 'BEGIN { print match("xxabb", /(a|b)*abb/), RSTART, RLENGTH; print match("abab", /(a|b)*abb/), RSTART, RLENGTH }'
 > 3 3 3
 > 0 0 -1
+
+# a dynamic regexp whose variable grows in place is compiled again
+vorn 'BEGIN { r = "a"; s = "aaa"; for (i = 1; i <= 4; i++) { out = out sep (s ~ r) (s ~ ("^" r "$")); sep = " "; r = r "a" } print out }' => 10 10 11 00
