@@ -756,3 +756,47 @@ TEST_F(RegexDfa, CaseFoldVariants)
 	EXPECT_EQ(case_fold_variants(0xB5, out), 0);
 	EXPECT_EQ(case_fold_variants('1', out), 0);
 }
+
+namespace {
+
+// The DFA alone, in the default syntax unless told otherwise.
+bool dfa_says(const std::string &re, const std::string &text, unsigned long syntax = 0x23b24d)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, syntax, DFA_ANCHOR);
+	dfa_compile_pattern(re.data(), re.size(), d, true);
+	std::string buf = text + "?";
+	bool backref = false;
+	bool found = dfa_run(d, buf.data(), buf.data() + text.size(), true, nullptr, &backref) != nullptr;
+	EXPECT_FALSE(backref) << re;
+	dfa_release(d);
+	free(d);
+	return found;
+}
+
+} // namespace
+
+TEST_F(RegexDfa, LexerEdges)
+{
+	// an invalid interval is a plain { only where the syntax says so
+	EXPECT_TRUE(dfa_says("a{2,1}", "a{2,1}"));
+	EXPECT_EXIT(dfa_says("a{2,1}", "a", 0x23b24d & ~0x200000UL), testing::ExitedWithCode(2),
+		"fatal: invalid content of \\\\\\{\\\\\\}");
+	EXPECT_EXIT(dfa_says("[[:foo:]]", "a"), testing::ExitedWithCode(2), "fatal: invalid character class");
+	// [:alpha:] alone is a bracket of its bytes
+	EXPECT_TRUE(dfa_says("^[:alpha:]$", "h"));
+	EXPECT_FALSE(dfa_says("^[:alpha:]$", "b"));
+	EXPECT_TRUE(dfa_says("^[a-]$", "-"));
+	EXPECT_TRUE(dfa_says("^[]a]$", "]"));
+	EXPECT_TRUE(dfa_says("^\\w$", "_"));
+	EXPECT_FALSE(dfa_says("^\\w$", "-"));
+	EXPECT_TRUE(dfa_says("^\\W$", "\n"));
+	EXPECT_TRUE(dfa_says("^a{,}$", "aaa"));
+	EXPECT_TRUE(dfa_says("^a{,}$", ""));
+	// a leading * is a plain byte, except in POSIX mode
+	EXPECT_TRUE(dfa_says("^*a", "*a"));
+	EXPECT_FALSE(dfa_says("^(*a)", "a"));
+	EXPECT_TRUE(dfa_says("(*a)", "a", 0x2bb2fd));
+}
