@@ -115,6 +115,11 @@ void print_watch_expression(watch_item *w);
 void print_watch_change(watch_item *w);
 void show_display_item(watch_item *w);
 
+// The tables of `info break', `info watch' and `info display' (the list
+// head names which), paged.
+void list_breakpoints();
+void list_items(watch_item *list);
+
 // Runs the command list of the item that stopped the program, then deletes
 // a temporary breakpoint; true when one of the commands resumed execution.
 bool run_stop_commands(breakpoint *b, watch_item *w);

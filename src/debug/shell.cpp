@@ -19,6 +19,7 @@
 #include "debug/shell.h"
 #include "debug/stepping.h"
 #include "ext/ext.h"
+#include "front/source.h"
 #include "interp/interpret.h"
 #include "io/io.h"
 #include "io/vornmisc.h"
@@ -321,6 +322,16 @@ int do_source(command_arg *arg, int)
 }
 
 // ---------------------------------------------------------------- debugger code
+
+void free_code_context(parse_context *ctxt, bool keep_globals)
+{
+	source_entry *head = ctxt->srcfiles;
+	for (source_entry *s = head->next, *next; s != head; s = next) {
+		next = s->next;
+		free_source(s);
+	}
+	free_context(ctxt, keep_globals);
+}
 
 NODE *execute_code(INSTRUCTION *code)
 {

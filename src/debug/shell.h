@@ -49,6 +49,10 @@ void debugger_shutdown_io();
 constexpr uint32_t debugger_code_cleared_flags =
 	OPT_LINT_INVALID | OPT_LINT | OPT_LINT_OLD | OPT_TRADITIONAL | OPT_POSIX;
 
+// Frees a context of debugger code with the sources it parsed; the names
+// it installed stay with keep_globals, else they go too.
+void free_code_context(parse_context *ctxt, bool keep_globals);
+
 // Runs compiled debugger code under the fatal trap; answers the value it
 // left on the stack, or null after a fatal error (the stack and the frames
 // are unwound to where they were).

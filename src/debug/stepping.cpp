@@ -209,7 +209,7 @@ static bool check_return(INSTRUCTION **pi)
 
 // ---------------------------------------------------------------- the hooks
 
-// Debugger code (a condition) runs outside the main context: statements
+// Debugger code (a condition, eval) runs outside the main context: statements
 // that would leave it are refused, and planted breakpoints are passed.
 static int police_debugger_code(INSTRUCTION **pi)
 {
@@ -230,6 +230,14 @@ static int police_debugger_code(INSTRUCTION **pi)
 				(void) POP_ADDRESS();
 			PUSH(make_number_node(0.0));
 		}
+		*pi = pc->nexti;
+		return 0;
+	case Op_K_return_from_eval:
+		// a return typed inside eval; the final one ends the code
+		if (pc->nexti == nullptr)
+			return 1;
+		debugger_error("`return' not allowed in current context; statement ignored");
+		DEREF(POP_SCALAR());
 		*pi = pc->nexti;
 		return 0;
 	case Op_breakpoint:

@@ -265,7 +265,15 @@ NODE *remove_from_symtab(const char *name)
 
 void discard_symbol(NODE *symbol)
 {
-	(void) remove_from_symtab(symbol->vname);
+	// a function must leave FUNCTAB, which would go on naming it
+	if (symbol->type == Node_func) {
+		NODE *subs = make_string(symbol->vname, strlen(symbol->vname));
+		if (in_array(FUNCTAB, subs) == symbol)
+			(void) assoc_remove(FUNCTAB, subs);
+		DEREF(subs);
+	} else {
+		(void) remove_from_symtab(symbol->vname);
+	}
 	switch (symbol->type) {
 	case Node_var:
 		release_value(symbol->value);
@@ -568,6 +576,9 @@ void release_context_symbols(NODE *symlist, bool keep_globals)
 
 void record_context_symbol(NODE *symbol)
 {
+	// parameters live in their function's array and go with it
+	if (symbol->type == Node_param_list)
+		return;
 	NODE *p = get_zeroed_node();
 	p->value = symbol;
 	p->dup_next = symbol_list->dup_next;

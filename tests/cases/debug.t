@@ -381,10 +381,12 @@ $ printf 'list 99999999999999999999\nbreak nosuch\nbreak g "x"\ninfo\nhelp 5\nli
 > error: syntax error
 > error: syntax error
 > error: syntax error
+> error: program not running.
 > error: invalid breakpoint number
 > error: invalid breakpoint number
 > error: program not running.
 > error: invalid breakpoint number
+> error: program not running.
 file f.awk
 | function g(x) {
 |   return x + 1
@@ -410,8 +412,17 @@ file p.awk
 |   print "x is", x
 | }
 
-=== the commands of later stages parse and answer nothing yet
-$ printf 'backtrace -2\nframe 1\ndown\nset x = 5\nprintf "%%d\\n", x, "y"\ndump\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
+=== frames need a running program; set, printf and print work before a run
+$ printf 'backtrace -2\nframe 1\ndown\ninfo frame\nset x = 5\nprintf "%%d\\n", x, "y"\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
+> error: program not running.
+> error: program not running.
+> error: program not running.
+> error: program not running.
+> x = 5
+> 5
+> no symbol `a' in current context
+> no symbol `a' in current context
+> no symbol `b' in current context
 > listsize = 15
 file p.awk
 | BEGIN {
