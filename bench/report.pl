@@ -96,12 +96,21 @@ elsif ($mode eq 'row') {
             $vnote = $fail if $a eq 'vorn';
         }
         else {
-            $line .= sprintf ' %8.3f %7.1f', $t, $mb;
+            $line .= sprintf $t < 0.01 ? ' %8.5f %7.1f' : ' %8.3f %7.1f', $t, $mb;
         }
     }
     if ($have_mawk) {
         my $r = ratio($w);
         $line .= defined $r ? sprintf(' %10.2f', $r) : sprintf(' %10s', '-');
+    }
+    if ($runs{$w}{"vorn-M\@$size"}) {
+        my ($t1) = stats($w, "vorn\@$size");
+        my ($t2, $mb2, $fail2) = stats($w, "vorn-M\@$size");
+        if (defined $t2) {
+            $line .= sprintf '  -M/double %.2f (%.3f s)', $t2 / $t1, $t2 if $t1;
+        } else {
+            $vnote = "-M: $fail2" if $vnote eq '';
+        }
     }
     if ($runs{$w}{"vorn\@double"}) {
         my ($t1) = stats($w, "vorn\@$size");
@@ -117,6 +126,10 @@ elsif ($mode eq 'summary') {
     for my $w (@ws) {
         my ($tv, $mv, $fail) = stats($w, "vorn\@$size");
         push @failed, "$w: $fail" if !defined $tv;
+        if ($runs{$w}{"vorn-M\@$size"} && defined $tv) {
+            my ($tm2, $mm2, $fail2) = stats($w, "vorn-M\@$size");
+            push @failed, "$w (-M): $fail2" if !defined $tm2;
+        }
         my $r = ratio($w);
         if (defined $r) {
             if (group_of($w) eq 'regex') { push @regex, $r }

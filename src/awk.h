@@ -3,6 +3,7 @@
 #ifndef VORN_AWK_H
 #define VORN_AWK_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 #include <sys/stat.h>
 
+// <cstdarg> comes before these: mpfr.h declares mpfr_vasprintf only when
+// va_list is known.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -29,6 +32,7 @@ typedef double AWKNUM;
 struct NODE;
 struct INSTRUCTION;
 struct BUCKET;
+struct int_direct;
 struct array_funcs_t;
 struct compiled_regex;
 struct redirection;
@@ -156,7 +160,10 @@ struct NODE {
 						NODE **stack;            // Node_frame
 						NODE **for_list;         // Node_arrayfor
 					};
-					size_t array_capacity;       // cint kind
+					union {
+						size_t array_capacity;   // cint kind
+						int_direct *direct;      // int kind (int_array.cpp)
+					};
 				};
 			};
 			union {
@@ -420,6 +427,9 @@ struct source_entry {
 	INSTRUCTION *comment;
 	const char *saved_namespace;
 	line_reader *reader;         // AWKREADFUNC stream of this source
+	off_t *line_offset;          // the debugger's listing: start of every line, then the end
+	int32_t max_line_length;     // longest line with its line end
+	void (*unload_hook)();       // SOURCE_LIBRARY: set by a loader (none here)
 };
 
 // A fresh empty ring head (for parse contexts).
@@ -554,9 +564,20 @@ inline NODE *force_number(NODE *n)
 	return (n->flags & NUMCUR) != 0 ? n : r_force_number(n);
 }
 
+// The ROUNDMODE letter in force (bignum/mpfr; 'N' unless -M changed it).
+extern int32_t mp_round_letter;
+
+// A value's text stands for it under the format of index fmtidx; a number's
+// text made under another ROUNDMODE does not.
+inline bool text_is_current(const NODE *s, int fmtidx)
+{
+	return (s->flags & STRCUR) != 0
+	       && (s->stfmt == -1 || (s->stfmt == fmtidx && s->round_mode == mp_round_letter));
+}
+
 inline NODE *force_string_fmt(NODE *s, const char *fmtstr, int fmtidx)
 {
-	if ((s->flags & STRCUR) != 0 && (s->stfmt == -1 || s->stfmt == fmtidx))
+	if (text_is_current(s, fmtidx))
 		return s;
 	return r_format_val(fmtstr, fmtidx, s);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "message_places.h"
 
 extern char **environ;
 
@@ -58,6 +61,9 @@ struct Options {
 	double timeout = 20.0;
 	bool keep = false;
 	bool verbose = false;
+	bool round_trip = false;    // run every program as vorn prints it back
+	std::string real_dir;       // with --round-trip: the real vorn's directory
+	std::string round_trip_log;
 };
 
 Options opt;
@@ -200,12 +206,24 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 	bool in_block = false;
 	bool in_file = false;
 	Case cur;
+	// "@also-with OPTIONS": every later case of the table runs a second
+	// time with `vorn` meaning `vorn OPTIONS`
+	std::string also;
+	auto add = [&](const Case &c) {
+		cases.push_back(c);
+		if (also.empty())
+			return;
+		Case twin = c;
+		twin.name += " [vorn " + also + "]";
+		twin.command = "vorn() { command vorn " + also + " \"$@\"; }\n" + c.command;
+		cases.push_back(twin);
+	};
 	auto finish = [&]() {
 		if (in_block) {
 			if (cur.command.empty())
 				parse_error(path, cur.line, "case '%s' has no '$' command line", cur.name.c_str());
 			else
-				cases.push_back(cur);
+				add(cur);
 		}
 		in_block = in_file = false;
 	};
@@ -219,6 +237,11 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 		}
 		if (line[0] == '#')
 			continue;
+		if (line.compare(0, 11, "@also-with ") == 0) {
+			finish();
+			also = line.substr(11);
+			continue;
+		}
 		if (line.compare(0, 4, "=== ") == 0 || line == "===") {
 			finish();
 			cur = Case();
@@ -290,7 +313,7 @@ void parse_table(const std::string &file, std::vector<Case> &cases)
 		c.name = c.command;
 		if (at + 4 <= line.size())
 			c.out = line.substr(at + 4) + "\n";
-		cases.push_back(c);
+		add(c);
 	}
 	finish();
 }
@@ -369,7 +392,13 @@ void build_env()
 	base_env.push_back("LC_ALL=C");
 	base_env.push_back("TZ=UTC");
 	const char *path = getenv("PATH");
-	base_env.push_back("PATH=" + opt.vorn_dir + ":" + (path ? path : "/usr/bin:/bin"));
+	std::string dirs = opt.vorn_dir + ":";
+	if (opt.round_trip) {
+		// the test tools beside the real vorn stay reachable
+		dirs += opt.real_dir + ":";
+		base_env.push_back("VORN_ROUND_TRIP_LOG=" + opt.round_trip_log);
+	}
+	base_env.push_back("PATH=" + dirs + (path ? path : "/usr/bin:/bin"));
 }
 
 // A runaway case is stopped rather than allowed to fill memory.
@@ -396,6 +425,22 @@ bool shell_exited(pid_t pid)
 	return w < 0 || si.si_pid == pid;
 }
 
+// Cases that show the program's own command line or the place of a message
+// as such, which a printed program changes: --round-trip runs them as
+// written.
+bool runs_as_written(const Case &c)
+{
+	static const char *const names[] = {
+		"PROCINFO at start-up",                                            // PROCINFO["argv"]
+		"groups nested too deep for the engine are refused, not a crash",  // a message cut at a column
+		"VORN_MSG_SRC adds the internal position",                         // greps for the place
+	};
+	for (const char *n : names)
+		if (c.name == n)
+			return true;
+	return false;
+}
+
 Run run_case(const Case &c)
 {
 	Run r;
@@ -417,6 +462,8 @@ Run run_case(const Case &c)
 	}
 
 	std::vector<std::string> env = base_env;
+	if (opt.round_trip && runs_as_written(c))
+		env.push_back("VORN_ROUND_TRIP_OFF=1");
 	env.push_back("PWD=" + dir);
 	env.push_back("TMPDIR=" + dir);
 	std::vector<char *> envp;
@@ -670,8 +717,13 @@ Result check(const Case &c)
 			o += "  timed out after " + std::to_string(int(opt.timeout)) + " s\n";
 		if (r.too_much)
 			o += "  stopped: more than " + std::to_string(max_output >> 20) + " MiB of output\n";
-		diff_stream("stdout", ">", c.out, r.out, o);
-		diff_stream("stderr", "2>", c.err, r.err, o);
+		if (opt.round_trip) {
+			diff_stream("stdout", ">", without_places(c.out), without_places(r.out), o);
+			diff_stream("stderr", "2>", without_places(c.err), without_places(r.err), o);
+		} else {
+			diff_stream("stdout", ">", c.out, r.out, o);
+			diff_stream("stderr", "2>", c.err, r.err, o);
+		}
 		if (!r.timed_out && r.status != c.status) {
 			o += "  status: expected " + std::to_string(c.status) + ", got " + std::to_string(r.status);
 			if (r.signal)
@@ -714,6 +766,7 @@ void usage()
 		"  --timeout SEC   per-case time limit (default 20)\n"
 		"  --keep          keep each case's directory\n"
 		"  -v              list every case run\n"
+		"  --round-trip    run each program as vorn -o prints it back (round_trip/vorn)\n"
 		"A FILTER selects cases whose name contains it, or a table by file name\n"
 		"(smoke.t or smoke), or one case by FILE:LINE (smoke.t:3).\n",
 		stderr);
@@ -761,6 +814,8 @@ int main(int argc, char **argv)
 			opt.keep = true;
 		else if (a == "-v")
 			opt.verbose = true;
+		else if (a == "--round-trip")
+			opt.round_trip = true;
 		else if (a == "-h" || a == "--help") {
 			usage();
 			return 0;
@@ -776,7 +831,7 @@ int main(int argc, char **argv)
 		char self[4096];
 		ssize_t k = readlink("/proc/self/exe", self, sizeof self - 1);
 		std::string me = k > 0 ? std::string(self, size_t(k)) : absolute(argv[0]);
-		opt.vorn = dirname_of(me) + "/vorn";
+		opt.vorn = dirname_of(me) + (opt.round_trip ? "/round_trip/vorn" : "/vorn");
 	}
 	opt.vorn = absolute(opt.vorn);
 	if (access(opt.vorn.c_str(), X_OK) != 0) {
@@ -784,6 +839,20 @@ int main(int argc, char **argv)
 		return 2;
 	}
 	opt.vorn_dir = dirname_of(opt.vorn);
+	if (opt.round_trip) {
+		opt.real_dir = dirname_of(opt.vorn_dir);
+		const char *tmp = getenv("TMPDIR");
+		std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-round-trip-XXXXXX";
+		std::vector<char> buf(tmpl.begin(), tmpl.end());
+		buf.push_back(0);
+		int fd = mkstemp(buf.data());
+		if (fd < 0) {
+			std::fprintf(stderr, "vorn_tests: mkstemp: %s\n", std::strerror(errno));
+			return 2;
+		}
+		close(fd);
+		opt.round_trip_log = buf.data();
+	}
 	if (opt.jobs <= 0)
 		opt.jobs = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 	if (opt.timeout <= 0)
@@ -842,6 +911,34 @@ int main(int argc, char **argv)
 	if (!opt.filters.empty() && cases.empty()) {
 		std::printf("no case matches the filters\n");
 		failed++;
+	}
+	if (opt.round_trip) {
+		std::string log;
+		FILE *f = std::fopen(opt.round_trip_log.c_str(), "r");
+		if (f != nullptr) {
+			char b[4096];
+			size_t k;
+			while ((k = std::fread(b, 1, sizeof b, f)) > 0)
+				log.append(b, k);
+			std::fclose(f);
+		}
+		std::remove(opt.round_trip_log.c_str());
+		std::set<std::string> distinct;
+		size_t runs = 0, includes = 0, messages = 0;
+		std::istringstream ls(log);
+		for (std::string l; std::getline(ls, l);) {
+			if (l.compare(0, 3, "ok ") == 0) {
+				runs++;
+				distinct.insert(l);
+			} else if (l.compare(0, 8, "include ") == 0) {
+				includes++;
+			} else {
+				messages++;
+			}
+		}
+		std::printf("round trip: %zu runs of %zu distinct programs printed back; run as written: %zu with "
+		            "included files, %zu whose parse messages name their own text\n",
+		            runs, distinct.size(), includes, messages);
 	}
 	std::printf("%zu passed, %zu failed\n", passed, failed);
 	return failed ? 1 : 0;

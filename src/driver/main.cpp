@@ -19,6 +19,7 @@
 
 #include "driver/main.h"
 #include "bignum/mpfr.h"
+#include "debug/debugger.h"
 #include "ext/ext.h"
 #include "ext/vornapi.h"
 #include "front/codegen.h"
@@ -31,6 +32,7 @@
 #include "io/field.h"
 #include "io/io.h"
 #include "io/vornmisc.h"
+#include "profile/profile.h"
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
@@ -53,7 +55,6 @@ bool output_is_tty;
 char **d_argv;
 INSTRUCTION *program_start;
 const char *dump_file_name = "awkvars.out";
-const char *debugger_command_file;
 const char *profile_file_name = "awkprof.out";
 
 static char *extra_stack;
@@ -186,7 +187,7 @@ static void load_procinfo()
 	argv_array->vname = estrdup("argv", 4);
 	argv_array->parent = PROCINFO_node;
 	for (long i = 0; d_argv[i] != nullptr; i++)
-		array_store(argv_array, make_number_node(i), make_text(d_argv[i]));
+		array_store(argv_array, make_number(i), make_text(d_argv[i]));
 	array_store(PROCINFO_node, make_text("argv"), argv_array);
 }
 
@@ -227,10 +228,10 @@ static void load_environ()
 static void init_args(int argc0, int argc, const char *argv0, char **argv)
 {
 	ARGV_node = install_by_name("ARGV", Node_var_array);
-	array_store(ARGV_node, make_number_node(0), make_input_text(argv0, strlen(argv0)));
+	array_store(ARGV_node, make_number(0), make_input_text(argv0, strlen(argv0)));
 	long j = 1;
 	for (int i = argc0; i < argc; i++, j++)
-		array_store(ARGV_node, make_number_node(j), make_input_text(argv[i], strlen(argv[i])));
+		array_store(ARGV_node, make_number(j), make_input_text(argv[i], strlen(argv[i])));
 
 	ARGC_node = install_by_name("ARGC", Node_var);
 	unref(ARGC_node->value);
@@ -580,6 +581,7 @@ static void parse_args(int argc, char **argv)
 				warning("`--profile' overrides `--pretty-print'");
 			option_flags |= OPT_PRETTY_PRINT;
 			profile_file_name = optarg != nullptr ? optarg : "awkprof.out";
+			set_prof_file(profile_file_name);
 			break;
 		case 'O':
 			do_optimize = true;
@@ -589,6 +591,7 @@ static void parse_args(int argc, char **argv)
 				warning("`--profile' overrides `--pretty-print'");
 			option_flags |= OPT_PROFILE | OPT_PRETTY_PRINT;
 			profile_file_name = optarg != nullptr ? optarg : "awkprof.out";
+			set_prof_file(profile_file_name);
 			break;
 		case 'P':
 			option_flags |= OPT_POSIX;
@@ -759,14 +762,14 @@ void fatal_signal_handler(int sig)
 }
 
 // SIGSEGV runs on a stack of its own, so a stack overflow still reports.
+// Static: its pages are not touched unless that signal comes.
+static char alt_stack[65536];
+
 static void install_fatal_signals()
 {
-	static char *alt_stack;
-	const size_t alt_size = 65536;
-	alt_stack = static_cast<char *>(emalloc(alt_size, "install_fatal_signals", "alt_stack"));
 	stack_t ss = {};
 	ss.ss_sp = alt_stack;
-	ss.ss_size = alt_size;
+	ss.ss_size = sizeof alt_stack;
 	sigaltstack(&ss, nullptr);
 
 	struct sigaction sa = {};
@@ -951,7 +954,11 @@ int vorn_main(int argc, char **argv)
 
 	check_option_consistency();
 
-	// -D: the debugger registers its hooks here, before any other.
+	// the debugger's hook must come first
+	if (do_debug())
+		init_debugger_hooks();
+	if (do_profile())
+		register_profile_hook();
 
 	init_null_string_value();
 	set_regex_syntax();
@@ -1001,20 +1008,22 @@ int vorn_main(int argc, char **argv)
 	}
 	load_identifier_kinds();
 
-	// -p: the profiler's signal handlers go here.
+	if (do_profile())
+		install_profile_signals();
 
 	if (use_locale_numeric)
 		setlocale(LC_NUMERIC, "");
 	init_io_settings();
 	output_stream = stdout;
 
-	// -D: the debugger's command loop runs the program here.
-	if (!do_pretty_print() || do_profile())
+	if (do_debug())
+		(void) run_debugger();
+	else if (!do_pretty_print() || do_profile())
 		interpreter_entry(program_start);
 
 	if (do_pretty_print()) {
 		set_active_namespace(default_namespace_name);
-		// the pretty-printer writes the program list here
+		dump_program(program_start);
 		print_functions();
 	}
 	if (do_dump_vars())

@@ -13,12 +13,9 @@ int vorn_main(int argc, char **argv);
 
 // The command line as main received it (NULL-terminated copy).
 extern char **d_argv;
-// First instruction of the program list.
-extern INSTRUCTION *program_start;
-// -d file (default "awkvars.out"), -D file (none), -o/-p file (default
-// "awkprof.out").
+// -d file (default "awkvars.out"), -o/-p file (default "awkprof.out");
+// the -D file is the debugger's (debug/debug.h).
 extern const char *dump_file_name;
-extern const char *debugger_command_file;
 extern const char *profile_file_name;
 
 // Stores value under subs (releasing the old value and subs' reference).

@@ -300,7 +300,7 @@ statement
 			attach_comment(sw->switch_end(), join_comments($8, $9));
 	  }
 	| KW_WHILE '(' expression right_paren opt_newlines statement
-	  { $$ = mk_while(pretty_only($1), $3, $6); }
+	  { $$ = mk_while(pretty_only($1), $3, with_comment_before($5, $6)); }
 	| KW_DO opt_newlines statement KW_WHILE '(' expression right_paren opt_newlines
 	  {
 		if (do_pretty_print() && $4 != nullptr)
@@ -311,17 +311,17 @@ statement
 	| KW_FOR '(' NAME KW_IN simple_variable right_paren opt_newlines statement
 	  {
 		free_token($4);
-		$$ = mk_arrayfor(pretty_only($1), $3, $5, $8);
+		$$ = mk_arrayfor(pretty_only($1), $3, $5, with_comment_before($7, $8));
 	  }
 	| KW_FOR '(' opt_simple_body semicolon opt_newlines expression semicolon opt_newlines opt_simple_body right_paren opt_newlines statement
 	  {
 		for_header_comments(pretty_only($1), $5, $8);
-		$$ = build_for_loop(pretty_only($1), $3, $6, $9, $12);
+		$$ = build_for_loop(pretty_only($1), $3, $6, $9, with_comment_before($11, $12));
 	  }
 	| KW_FOR '(' opt_simple_body semicolon opt_newlines semicolon opt_newlines opt_simple_body right_paren opt_newlines statement
 	  {
 		for_header_comments(pretty_only($1), $5, $7);
-		$$ = build_for_loop(pretty_only($1), $3, nullptr, $8, $11);
+		$$ = build_for_loop(pretty_only($1), $3, nullptr, $8, with_comment_before($10, $11));
 	  }
 	| simple_statement { $$ = mk_counted($1); }
 	;

@@ -7,6 +7,7 @@
 #include "front/keywords.h"
 #include "front/lexer.h"
 #include "front/source.h"
+#include "ext/ext.h"
 #include "values/symbol.h"
 #include "values/msg.h"
 
@@ -64,16 +65,6 @@ void set_active_namespace(const char *name)
 	current_namespace = name;
 }
 
-bool is_valid_identifier(const char *name)
-{
-	if (!is_name_start(static_cast<unsigned char>(*name)))
-		return false;
-	for (const char *p = name + 1; *p != '\0'; p++)
-		if (!is_name_char(static_cast<unsigned char>(*p)))
-			return false;
-	return true;
-}
-
 void change_namespace(INSTRUCTION *ns, INSTRUCTION *comment)
 {
 	const char *name = ns->lextok();
@@ -81,7 +72,7 @@ void change_namespace(INSTRUCTION *ns, INSTRUCTION *comment)
 		error_at_line(ns->source_line, "@namespace is a vorn extension");
 		return;
 	}
-	if (!is_valid_identifier(name)) {
+	if (!is_plain_identifier(name)) {
 		error_at_line(ns->source_line, "namespace name `%s' must meet identifier naming rules", name);
 		return;
 	}

@@ -16,8 +16,6 @@ char *qualify_name(const char *name, size_t len);
 inline bool in_awk_namespace() { return current_namespace == default_namespace_name; }
 // Make `name` current, releasing the previous one unless it is "awk".
 void set_active_namespace(const char *name);
-// A letter or "_" followed by letters, digits or "_".
-bool is_valid_identifier(const char *name);
 // The @namespace directive; `ns` is the FILE_TEXT token, `comment` its
 // trailing comment. Reports its errors, records the directive.
 void change_namespace(INSTRUCTION *ns, INSTRUCTION *comment);

@@ -50,15 +50,6 @@ static uint64_t to_uint64_bits(double d)
 	return double_to_uint64(d);
 }
 
-// A number value as a double; big numbers of -M are converted.
-static double node_double(const NODE *n)
-{
-	if ((n->flags & MPFN) != 0)
-		return mpfr_get_d(n->mpg_numbr, static_cast<mpfr_rnd_t>(mp_round_mode));
-	if ((n->flags & MPZN) != 0)
-		return mpz_get_d(n->mpg_i);
-	return n->number;
-}
 
 static inline bool settled_number(NODE *n) { return (fixtype(n)->flags & NUMBER) != 0; }
 static inline bool settled_string(NODE *n) { return (fixtype(n)->flags & STRING) != 0; }
@@ -70,7 +61,7 @@ static double pop_numeric(const char *lint_text)
 	NODE *t = POP_SCALAR();
 	if (lint_text != nullptr && do_lint() && !settled_number(t))
 		lintwarn("%s", lint_text);
-	double d = node_double(force_number(t));
+	double d = value_double(force_number(t));
 	DEREF(t);
 	return d;
 }
@@ -102,7 +93,7 @@ VORN_ALWAYS_INLINE static inline NODE *pop_math_arg(const char *lint_text, doubl
 	if (do_lint())
 		lint_not_number(t, lint_text);
 	NODE *n = force_number(t);
-	*d = (n->flags & (MPFN | MPZN)) != 0 ? node_double(n) : n->number;
+	*d = (n->flags & (MPFN | MPZN)) != 0 ? value_double(n) : n->number;
 	return t;
 }
 
@@ -133,14 +124,14 @@ NODE *do_length(int nargs)
 			warned = true;
 			lintwarn("`length(array)' is a vorn extension");
 		}
-		return make_number_node(static_cast<double>(assoc_length(t)));
+		return make_number(static_cast<double>(assoc_length(t)));
 	}
 	vorn_assert(t->type == Node_val);
 	if (do_lint() && !settled_string(t))
 		lintwarn("length: received non-string argument");
 	size_t len = force_string(t)->stlen;
 	DEREF(t);
-	return make_number_node(static_cast<double>(len));
+	return make_number(static_cast<double>(len));
 }
 
 NODE *do_substr(int nargs)
@@ -149,7 +140,7 @@ NODE *do_substr(int nargs)
 	if (nargs == 3)
 		d_length = pop_numeric(nullptr);
 	NODE *ti = POP_SCALAR();
-	double d_index = node_double(force_number(ti));
+	double d_index = value_double(force_number(ti));
 	DEREF(ti);
 	NODE *t1 = force_string(POP_SCALAR());
 
@@ -359,8 +350,8 @@ NODE *do_atan2(int nargs)
 		if (!settled_number(t2))
 			lintwarn("atan2: received non-numeric second argument");
 	}
-	double y = node_double(force_number(t1));
-	double x = node_double(force_number(t2));
+	double y = value_double(force_number(t1));
+	double x = value_double(force_number(t2));
 	DEREF(t1);
 	DEREF(t2);
 	return make_number_node(atan2(y, x));
@@ -381,7 +372,7 @@ static NODE *bitwise(int nargs, bit_op op)
 		NODE *t = POP_SCALAR();
 		if (do_lint() && !settled_number(t))
 			lintwarn("%s: argument %d is non-numeric", name, i);
-		double val = node_double(force_number(t));
+		double val = value_double(force_number(t));
 		if (val < 0)
 			fatal("%s: argument %d negative value %g is not allowed", name, i, val);
 		uint64_t u = to_uint64_bits(val);
@@ -421,8 +412,8 @@ static NODE *shift(bool left)
 		if (!settled_number(s))
 			lintwarn("%s: received non-numeric second argument", name);
 	}
-	double val = node_double(force_number(v));
-	double sh = node_double(force_number(s));
+	double val = value_double(force_number(v));
+	double sh = value_double(force_number(s));
 	if (val < 0 || sh < 0)
 		fatal("%s(%f, %f): negative values are not allowed", name, val, sh);
 	if (do_lint()) {
@@ -458,11 +449,11 @@ NODE *do_strtonum(int nargs)
 	NODE *t = fixtype(POP_SCALAR());
 	double d;
 	if ((t->flags & NUMBER) != 0) {
-		d = node_double(t);
+		d = value_double(t);
 	} else {
 		force_string(t);
 		if (number_base(t->stptr, t->stlen, use_locale_numeric != 0) == 10)
-			d = node_double(force_number(t));
+			d = value_double(force_number(t));
 		else
 			d = parse_nondecimal(t->stptr, t->stlen, nullptr);
 	}
@@ -556,7 +547,7 @@ NODE *do_isarray(int nargs)
 	bool is_array = t->type == Node_var_array;
 	if (t->type == Node_val)
 		DEREF(t);
-	return make_number_node(is_array ? 1 : 0);
+	return make_number(is_array ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- time
@@ -605,7 +596,7 @@ NODE *do_strftime(int nargs)
 		NODE *t2 = POP_SCALAR();
 		if (do_lint() && !settled_number(t2))
 			lintwarn("strftime: received non-numeric second argument");
-		double clock_val = node_double(force_number(t2));
+		double clock_val = value_double(force_number(t2));
 		DEREF(t2);
 		if (!to_time_t(clock_val, &fclock)) {
 			if (do_lint())
@@ -660,7 +651,7 @@ NODE *do_strftime(int nargs)
 NODE *do_systime(int nargs)
 {
 	(void) nargs;
-	return make_number_node(static_cast<double>(time(nullptr)));
+	return make_number(static_cast<double>(time(nullptr)));
 }
 
 // A number sscanf read as a long, as an int; false when it does not fit.
@@ -711,10 +702,10 @@ NODE *do_mktime(int nargs)
 	    || !fits_int(hour, &then.tm_hour) || !fits_int(day, &then.tm_mday)
 	    || !fits_int(month - 1, &then.tm_mon) || !fits_int(year - 1900, &then.tm_year)
 	    || !fits_int(dst, &then.tm_isdst))
-		return make_number_node(-1);
+		return make_number(-1);
 
 	time_t t = do_gmt ? timegm(&then) : mktime(&then);
-	return make_number_node(static_cast<double>(t));
+	return make_number(static_cast<double>(t));
 }
 
 // ---------------------------------------------------------------- system
@@ -742,7 +733,7 @@ NODE *do_system(int nargs)
 			ret = normalize_exit_status(status);
 	}
 	DEREF(tmp);
-	return make_number_node(ret);
+	return make_number(ret);
 }
 
 // ---------------------------------------------------------------- message catalogues
@@ -777,7 +768,7 @@ NODE *do_dcngettext(int nargs)
 	if (nargs > 3)
 		pop_texts(args + 3, nargs - 3);
 	NODE *c = POP_SCALAR();
-	double d = node_double(force_number(c));
+	double d = value_double(force_number(c));
 	DEREF(c);
 	pop_texts(args, 2);
 	uint32_t number = static_cast<uint32_t>(double_to_int64(double_to_integer(d)));

@@ -19,6 +19,7 @@
 #include "interp/eval.h"
 #include "bignum/mpfr.h"
 #include "values/vars.h"
+#include "values/node.h"
 #include "io/field.h"
 #include "io/io.h"
 #include "io/stdio_buffer.h"
@@ -302,17 +303,6 @@ inline libnum lib_double(double d) { return { libnum::DOUBLE, d, nullptr, nullpt
 inline libnum lib_mpz(mpz_srcptr z) { return { libnum::MPZ, 0, z, nullptr }; }
 inline libnum lib_mpfr(mpfr_srcptr f) { return { libnum::MPFR, 0, nullptr, f }; }
 
-mpfr_rnd_t current_rounding()
-{
-	switch (mp_round_mode) {
-	case 1: return MPFR_RNDZ;
-	case 2: return MPFR_RNDU;
-	case 3: return MPFR_RNDD;
-	case 4: return MPFR_RNDA;
-	default: return MPFR_RNDN;
-	}
-}
-
 // The library's rendering of a number with the parsed flags.
 void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 {
@@ -386,7 +376,7 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 			r = with_prec ? mpfr_snprintf(dst, avail, f, ifw, iprec, v.z) : mpfr_snprintf(dst, avail, f, ifw, v.z);
 			break;
 		default:
-			r = mpfr_snprintf(dst, avail, f, ifw, iprec, current_rounding(), v.f);
+			r = mpfr_snprintf(dst, avail, f, ifw, iprec, mp_rounding(), v.f);
 			break;
 		}
 		if (r < 0) {
@@ -416,16 +406,6 @@ bool is_float_letter(int c)
 
 inline bool is_big(const NODE *n) { return (n->flags & (MPFN | MPZN)) != 0; }
 
-// The number of a value as a double, for messages.
-inline double number_of(const NODE *n)
-{
-	if ((n->flags & MPFN) != 0)
-		return mpfr_get_d(n->mpg_numbr, current_rounding());
-	if ((n->flags & MPZN) != 0)
-		return mpz_get_d(n->mpg_i);
-	return n->number;
-}
-
 // Infinities, NaNs and integers too big for their conversion.
 void out_of_range(obuf &o, spec sp, int letter, NODE *arg)
 {
@@ -438,7 +418,7 @@ void out_of_range(obuf &o, spec sp, int letter, NODE *arg)
 		return;
 	}
 	if (do_lint() && !posix_way)
-		lintwarn("[s]printf: value %g is out of range for `%%%c' format", number_of(arg), letter);
+		lintwarn("[s]printf: value %g is out of range for `%%%c' format", value_double(arg), letter);
 	if (!is_float_letter(letter))
 		letter = 'g';
 	if (!sp.prec_given()) {
@@ -658,11 +638,10 @@ void convert_char(obuf &o, const spec &sp, NODE *arg)
 
 void convert_string(obuf &o, const spec &sp, NODE *arg)
 {
-	bool text_ok = (arg->flags & STRCUR) != 0 && (arg->stfmt == -1 || arg->stfmt == CONVFMTidx);
-	if (!text_ok && being_converted(arg)) {
+	if (!text_is_current(arg, CONVFMTidx) && being_converted(arg)) {
 		// CONVFMT holds a %s: render the number the default way
 		char tmp[64];
-		int r = snprintf(tmp, sizeof tmp, "%.6g", number_of(arg));
+		int r = snprintf(tmp, sizeof tmp, "%.6g", value_double(arg));
 		put_field(o, clamp_field(sp.fw), nullptr, 0, nullptr, 0, 0, tmp,
 		          r > 0 ? static_cast<size_t>(r) : 0, ' ', sp.lj);
 		return;
@@ -1011,7 +990,7 @@ int32_t star_value(NODE *arg)
 	if ((arg->flags & MPZN) != 0)
 		return mpz_fits_sint_p(arg->mpg_i) ? static_cast<int32_t>(mpz_get_si(arg->mpg_i)) : INT32_MIN;
 	if ((arg->flags & MPFN) != 0) {
-		mpfr_rnd_t rnd = current_rounding();
+		mpfr_rnd_t rnd = mp_rounding();
 		return mpfr_fits_sint_p(arg->mpg_numbr, rnd) ? static_cast<int32_t>(mpfr_get_si(arg->mpg_numbr, rnd))
 		                                            : INT32_MIN;
 	}
@@ -1796,7 +1775,7 @@ NODE *do_sprintf(int nargs)
 NODE *do_fflush(int nargs)
 {
 	if (nargs == 0)
-		return make_number_node(flush_all_streams());
+		return make_number(flush_all_streams());
 
 	NODE *arg = POP_SCALAR();
 	NODE *t = force_string(arg);
@@ -1840,5 +1819,5 @@ NODE *do_fflush(int nargs)
 		status = -1;
 	}
 	DEREF(arg);
-	return make_number_node(status);
+	return make_number(status);
 }

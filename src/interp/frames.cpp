@@ -30,6 +30,7 @@ long max_args = 0;
 
 NODE **fcall_list = nullptr;
 long fcall_count = 0;
+void (*frame_end_hook)() = nullptr;
 static long fcall_list_size = 0;
 
 exec_state *exec_state_stack = nullptr;
@@ -119,8 +120,8 @@ void interpreter_init()
 	current_frame = get_zeroed_node();
 	current_frame->type = Node_frame;
 
-	false_value = make_number_node(0.0);
-	true_value = make_number_node(1.0);
+	false_value = make_number(0.0);
+	true_value = make_number(1.0);
 	if ((false_value->flags & (MPFN | MPZN)) == 0) {
 		false_value->flags |= NUMINT;
 		true_value->flags |= NUMINT;
@@ -241,8 +242,11 @@ static INSTRUCTION *end_frame(NODE *caller)
 	}
 	if (sp != nullptr)
 		put_param_slots(sp, func->param_cnt);
-	if (do_profile() || do_debug())
+	if (do_profile() || do_debug()) {
 		pop_frame_list();
+		if (do_debug() && frame_end_hook != nullptr)
+			frame_end_hook();
+	}
 	current_source = caller->saved_source;
 	current_frame = caller;
 	INSTRUCTION *cont = fr->return_point->nexti;

@@ -33,6 +33,7 @@ int current_rule = RULE_NONE;
 int current_line = 0;
 const char *current_source = nullptr;
 input_buffer *current_input = nullptr;
+INSTRUCTION *main_beginfile = nullptr;
 
 const char *const rule_kind_names[] = { "?", "BEGIN", "Rule", "END", "BEGINFILE", "ENDFILE" };
 
@@ -281,12 +282,7 @@ static inline int compare_top(int kind)
 // An integer from a value, by truncation (big numbers by their own means).
 static long value_to_long(NODE *n)
 {
-	force_number(n);
-	if ((n->flags & MPFN) != 0)
-		return mpfr_get_si(n->mpg_numbr, MPFR_RNDZ);
-	if ((n->flags & MPZN) != 0)
-		return mpz_get_si(n->mpg_i);
-	return static_cast<long>(double_to_int64(n->number));
+	return static_cast<long>(value_int64(force_number(n), MPFR_RNDZ));
 }
 
 // The subscript of an array instruction: one value, or several joined
@@ -1548,7 +1544,7 @@ static int interpret(INSTRUCTION *pc)
 			// int(), sqrt() and length() of a plain value, without lint
 			// (nothing to say) and away from sqrt's warning: done on the
 			// top item.
-			if ((fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
+			if (!Hooked && (fn == do_int || fn == do_sqrt || fn == do_length) && !do_lint()) {
 				t1 = TOP();
 				if (fn == do_length && t1->type == Node_val) {
 					x = static_cast<AWKNUM>(force_string(t1)->stlen);
@@ -1681,7 +1677,7 @@ static int interpret(INSTRUCTION *pc)
 				if (lhs_dropped_at == pc) {
 					lhs_dropped_at = nullptr;
 					if (current_input == nullptr) {
-						r = make_number_node(0);	// no input left: nothing to assign
+						r = make_number(0);	// no input left: nothing to assign
 						break;
 					}
 					ni = pc->getline_lhs();

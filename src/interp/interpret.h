@@ -25,6 +25,11 @@ struct exec_state {
 };
 extern exec_state *exec_state_stack;
 
+// First instruction of the main program's BEGINFILE part, ended by
+// Op_after_beginfile (the code generator sets it); an extension asking for
+// the current input before any was opened runs it on its own.
+extern INSTRUCTION *main_beginfile;
+
 void push_exec_state(INSTRUCTION *cont, int rule, const char *src, long stack_size);
 INSTRUCTION *pop_exec_state(int *rule, const char **src, long *stack_size);
 
@@ -63,6 +68,9 @@ VORN_NORETURN VORN_COLD void run_budget_spent();
 // Active frames for the profiler and the debugger: element 1 the newest caller.
 extern NODE **fcall_list;
 extern long fcall_count;
+// Called under -D after a frame has left the list: the debugger drops what
+// it watches of the frame's parameters (it sits above this layer).
+extern void (*frame_end_hook)();
 
 // The variable node an assignment replaces the value of.
 NODE *variable_lvalue(NODE *n, bool warn);

@@ -12,6 +12,7 @@
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 // A regexp operand popped from the stack: typed regexp values carry a
@@ -258,7 +259,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		    && (how->stptr[0] == 'g' || how->stptr[0] == 'G')) {
 			every = true;
 		} else {
-			AWKNUM d = force_number(how)->number;
+			AWKNUM d = value_double(force_number(how));
 			if (d < 1)
 				how_many = 1;
 			else if (d < 2147483647)
@@ -369,7 +370,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 	if (literal) {
 		DEREF(target);
 		free(result);
-		return make_number_node(count);
+		return make_number(count);
 	}
 	if (count > 0) {
 		NODE *old = *lhs;
@@ -382,7 +383,7 @@ NODE *do_sub(int nargs, unsigned int flags)
 		if (target != *lhs)
 			DEREF(target);
 	}
-	return make_number_node(count);
+	return make_number(count);
 }
 
 // ---------------------------------------------------------------- match
@@ -400,7 +401,7 @@ static void store_element(NODE *a, NODE *subs, NODE *value)
 static void set_builtin_number(NODE *var, AWKNUM v)
 {
 	unref(var->value);
-	var->value = make_number_node(v);
+	var->value = make_number(v);
 }
 
 NODE *do_match(int nargs)
@@ -432,7 +433,7 @@ NODE *do_match(int nargs)
 				long len = subpat_end(rp, i) - s;
 				NODE *v = make_string(target->stptr + s, len);
 				v->flags |= USER_INPUT;
-				store_element(dest, make_number_node(static_cast<AWKNUM>(i)), v);
+				store_element(dest, make_number(static_cast<AWKNUM>(i)), v);
 
 				char num[32];
 				int nl = snprintf(num, sizeof num, "%d", static_cast<int>(i));
@@ -441,9 +442,9 @@ NODE *do_match(int nargs)
 				memcpy(b, num, nl);
 				memcpy(b + nl, sep->stptr, sep->stlen);
 				memcpy(b + nl + sep->stlen, "start", 6);
-				store_element(dest, make_string(b, nl + sep->stlen + 5), make_number_node(s + 1));
+				store_element(dest, make_string(b, nl + sep->stlen + 5), make_number(s + 1));
 				memcpy(b + nl + sep->stlen, "length", 7);
-				store_element(dest, make_string(b, nl + sep->stlen + 6), make_number_node(len));
+				store_element(dest, make_string(b, nl + sep->stlen + 6), make_number(len));
 				free(b);
 			}
 			if (sep != SUBSEP_node->value)
@@ -457,7 +458,7 @@ NODE *do_match(int nargs)
 	DEREF(target);
 	set_builtin_number(RSTART_node, rstart);
 	set_builtin_number(RLENGTH_node, rlength);
-	return make_number_node(rstart);
+	return make_number(rstart);
 }
 
 // ---------------------------------------------------------------- index
@@ -510,7 +511,7 @@ NODE *do_index(int nargs)
 		DEREF(t2);
 	DEREF(s1);
 	DEREF(s2);
-	return make_number_node(ret);
+	return make_number(ret);
 }
 
 // ---------------------------------------------------------------- indirect calls

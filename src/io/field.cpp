@@ -10,6 +10,7 @@
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 // The splitters' callback: piece number, text, length, target array.
@@ -62,12 +63,21 @@ static field_widths *FIELDWIDTHS_table;
 
 // ---------------------------------------------------------------- field nodes
 
+// The flags a copy of a field node may keep: a -M number stays with the
+// node it was made for (its record is that node's alone); the copy makes
+// its own from the same text when asked.
+static inline uint32_t copied_field_flags(uint32_t flags)
+{
+	return (flags & (MPFN | MPZN)) != 0 ? flags & ~(MPFN | MPZN | NUMCUR) : flags;
+}
+
 // A fresh empty-field node; its text is the shared static "", never freed.
 static NODE *new_empty_field()
 {
 	NODE *n = pop_free_node();
 	memcpy(static_cast<void *>(n), Null_field, sizeof(NODE));
 	n->valref = 1;
+	n->flags = copied_field_flags(n->flags);
 	return n;
 }
 
@@ -93,7 +103,7 @@ static void reset_slot(long i)
 {
 	NODE *n = fields_arr[i];
 	if (slot_is_plain(n)) {
-		n->flags = Null_field->flags;
+		n->flags = copied_field_flags(Null_field->flags);
 		n->stptr = Null_field->stptr;
 		n->stlen = 0;
 		n->stfmt = -1;
@@ -482,13 +492,7 @@ void set_NF()
 {
 	vorn_assert(NF != -1);
 	NODE *v = force_number(NF_node->value);
-	long nf;
-	if ((v->flags & MPZN) != 0)
-		nf = mpz_get_si(v->mpg_i);
-	else if ((v->flags & MPFN) != 0)
-		nf = mpfr_get_si(v->mpg_numbr, mpfr_get_default_rounding_mode());
-	else
-		nf = double_to_int64(v->number);
+	long nf = static_cast<long>(value_int64(v, mp_rounding()));
 	if (nf < 0)
 		fatal("NF set to negative value");
 	if (do_lint() && nf < NF) {
@@ -560,6 +564,7 @@ void rebuild_record()
 				NODE *fresh = pop_free_node();
 				memcpy(static_cast<void *>(fresh), r, sizeof(NODE));
 				fresh->valref = 1;
+				fresh->flags = copied_field_flags(fresh->flags);
 				fresh->stptr = cops;
 				own_text(r);
 				DEREF(r);
@@ -1241,7 +1246,7 @@ static NODE *finish_split(NODE *src, NODE *s, NODE *sep, long count)
 		DEREF(s);
 	DEREF(POP());
 	release_separator(sep);
-	return make_number_node(static_cast<AWKNUM>(count));
+	return make_number(static_cast<AWKNUM>(count));
 }
 
 NODE *do_split(int nargs)

@@ -16,6 +16,7 @@
 #include "regex/re.h"
 #include "values/array.h"
 #include "values/node.h"
+#include "bignum/mpfr.h"
 #include "values/msg.h"
 
 int64_t NR;
@@ -214,29 +215,41 @@ NODE *in_PROCINFO(const char *pidx1, const char *pidx2, NODE **full_idx)
 // A value as a signed integer, truncated toward zero.
 static int64_t value_to_int64(NODE *v)
 {
-	v = force_number(v);
-	if ((v->flags & MPZN) != 0)
-		return mpz_get_si(v->mpg_i);
-	if ((v->flags & MPFN) != 0)
-		return mpfr_get_si(v->mpg_numbr, mpfr_get_default_rounding_mode());
-	return double_to_int64(v->number);
+	return value_int64(force_number(v), mp_rounding());
 }
 
+void (*read_interrupt_hook)() = nullptr;
+
+// A read that may time out, and, with read_interrupt_hook set, one that a
+// signal interrupts while it waits: the hook runs and the read starts over
+// (a time-out then counts again from the start).
 static ssize_t timed_read(int fd, void *buf, size_t len)
 {
-	errno = 0;
-	if (read_timeout > 0) {
-		struct pollfd p = { fd, POLLIN, 0 };
-		int timeout = read_timeout > INT_MAX ? INT_MAX : static_cast<int>(read_timeout);
-		int r = poll(&p, 1, timeout);
-		if (r < 0)
-			return -1;
-		if (r == 0) {
-			errno = EAGAIN;
-			return -1;
+	for (;;) {
+		errno = 0;
+		if (read_timeout > 0 || read_interrupt_hook != nullptr) {
+			struct pollfd p = { fd, POLLIN, 0 };
+			int timeout = read_timeout <= 0 ? -1
+			              : read_timeout > INT_MAX ? INT_MAX : static_cast<int>(read_timeout);
+			int r = poll(&p, 1, timeout);
+			if (r < 0 && errno == EINTR && read_interrupt_hook != nullptr) {
+				read_interrupt_hook();
+				continue;
+			}
+			if (r < 0)
+				return -1;
+			if (r == 0) {
+				errno = EAGAIN;
+				return -1;
+			}
 		}
+		ssize_t n = read(fd, buf, len);
+		if (n < 0 && errno == EINTR && read_interrupt_hook != nullptr) {
+			read_interrupt_hook();
+			continue;
+		}
+		return n;
 	}
-	return read(fd, buf, len);
 }
 
 static void set_read_timeout(input_buffer *iop)
@@ -269,7 +282,7 @@ input_buffer *iop_alloc(int fd, const char *name, int errcode)
 	iop->public_.fd = fd;
 	// our own copy: FILENAME may be reassigned while the file is read
 	iop->public_.name = estrdup(name, strlen(name));
-	iop->public_.read_func = read;
+	iop->public_.read_func = read_interrupt_hook != nullptr ? timed_read : read;
 	iop->valid = false;
 	iop->error_code = errcode;
 	if (fd != INVALID_HANDLE)
@@ -691,14 +704,23 @@ void set_RS()
 		set_FPAT();
 }
 
+// A big number assigned to NR or FNR keeps its carry beyond the native counter.
+static int64_t counter_value(NODE *var)
+{
+	NODE *v = force_number(var->value);
+	if ((v->flags & (MPFN | MPZN)) != 0)
+		return mpg_store_counter(var);
+	return double_to_int64(v->number);
+}
+
 void set_NR()
 {
-	NR = value_to_int64(NR_node->value);
+	NR = counter_value(NR_node);
 }
 
 void set_FNR()
 {
-	FNR = value_to_int64(FNR_node->value);
+	FNR = counter_value(FNR_node);
 }
 
 // ---------------------------------------------------------------- main input
@@ -709,7 +731,7 @@ static long sandbox_count;
 
 static NODE *argv_element(long i)
 {
-	NODE *sub = make_number_node(static_cast<AWKNUM>(i));
+	NODE *sub = make_number(static_cast<AWKNUM>(i));
 	(void) force_string(sub);
 	NODE *arg = in_array(ARGV_node, sub);
 	unref(sub);
@@ -796,7 +818,7 @@ int nextfile(input_buffer **curfile, bool skipping)
 			name = dupnode(arg);
 		if (!do_traditional()) {
 			unref(ARGIND_node->value);
-			ARGIND_node->value = make_number_node(static_cast<AWKNUM>(argv_index));
+			ARGIND_node->value = make_number(static_cast<AWKNUM>(argv_index));
 		}
 		if (arg_assign(name->stptr, false)) {
 			DEREF(name);
@@ -809,6 +831,8 @@ int nextfile(input_buffer **curfile, bool skipping)
 		unref(FILENAME_node->value);
 		FILENAME_node->value = name;
 		FNR = 0;
+		if (do_mpfr())
+			mpg_reset_fnr_carry();
 		errno = 0;
 		const char *mode = binary_mode_string("r");
 		int fd = open_file_or_special(name->stptr, mode);
@@ -902,7 +926,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 	if (iop == nullptr) {
 		if (into_variable)
 			(void) POP_ADDRESS();
-		return make_number_node(0);
+		return make_number(0);
 	}
 	char *s = nullptr;
 	const field_widths *fw = nullptr;
@@ -913,7 +937,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 			set_ERRNO_from_errno(errcode);
 		if (into_variable)
 			(void) POP_ADDRESS();
-		return make_number_node(static_cast<AWKNUM>(cnt < 0 ? cnt : -1));
+		return make_number(static_cast<AWKNUM>(cnt < 0 ? cnt : -1));
 	}
 	if (cnt == -1)
 		return nullptr;
@@ -927,7 +951,7 @@ NODE *getline_main_input(int into_variable, input_buffer *iop)
 		*lhs = make_string(s != nullptr ? s : "", static_cast<size_t>(cnt));
 		(*lhs)->flags |= USER_INPUT;
 	}
-	return make_number_node(1);
+	return make_number(1);
 }
 
 // ---------------------------------------------------------------- special files

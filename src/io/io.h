@@ -145,6 +145,11 @@ const char *input_buffer_name(const input_buffer *iop);
 // number of failures.
 int close_all_io(bool *stdio_problem, bool *got_EPIPE);
 
+// Run when a signal interrupted a blocked read, before the read is tried
+// again: the profiler writes its pending profile there (a call up, through
+// this pointer, because the profiler sits above this layer).
+extern void (*read_interrupt_hook)();
+
 // Assign hook of RS; also run when IGNORECASE changes.
 void set_RS();
 

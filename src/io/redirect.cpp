@@ -12,6 +12,7 @@
 #include "io/field.h"
 #include "io/vornmisc.h"
 #include "values/stack.h"
+#include "values/node.h"
 #include "values/msg.h"
 
 size_t default_output_write(const void *buf, size_t size, size_t count, FILE *fp, void *)
@@ -484,8 +485,7 @@ redirection *redirect_node(NODE *redir_exp, int redirtype, int *errflg, bool fai
 	// A text that needs no conversion and names the open head of the list:
 	// what redirect() would answer first, without its checks and remarks,
 	// none of which can fire then.
-	if ((redir_exp->flags & (STRCUR | USER_INPUT | INTIND)) == STRCUR
-	    && (redir_exp->stfmt == -1 || redir_exp->stfmt == CONVFMTidx) && !do_lint()
+	if ((redir_exp->flags & (USER_INPUT | INTIND)) == 0 && text_is_current(redir_exp, CONVFMTidx) && !do_lint()
 	    && !do_sandbox() && redir_exp->stlen > 0 && redirtype > redirect_none && redirtype <= redirect_twoway) {
 		redirection *head = open_head_for(redir_exp->stptr, redir_exp->stlen, kind_of(redirtype)->flags);
 		if (head != nullptr)
@@ -647,12 +647,12 @@ NODE *do_close(int nargs)
 		DEREF(tmp);
 		if (!do_traditional())
 			set_ERRNO_text("close of redirection that was never opened");
-		return make_number_node(-1);
+		return make_number(-1);
 	}
 	DEREF(tmp);
 	fflush(stdout);
 	int status = close_redirection(rp, false, how);
-	return make_number_node(do_posix() ? 0 : status);
+	return make_number(do_posix() ? 0 : status);
 }
 
 bool is_nonfatal_redirection(const char *str, size_t len)
@@ -682,18 +682,18 @@ NODE *do_getline_redir(int into_variable, int redirtype)
 	if (rp == nullptr) {
 		if (errcode != 0 && !do_traditional())
 			set_ERRNO_from_errno(errcode);
-		return make_number_node(-1);
+		return make_number(-1);
 	}
 	if ((rp->flags & RED_TWOWAY) != 0 && rp->input == nullptr) {
 		if (is_nonfatal_redirection(rp->name, strlen(rp->name))) {
 			set_ERRNO_from_errno(EBADF);
-			return make_number_node(-1);
+			return make_number(-1);
 		}
 		(void) close_redirection_stream(rp, CLOSE_BOTH);
 		fatal("getline: attempt to read from closed read end of two-way pipe");
 	}
 	if (rp->input == nullptr)
-		return make_number_node(0);
+		return make_number(0);
 
 	char *s = nullptr;
 	const field_widths *fw = nullptr;
@@ -702,7 +702,7 @@ NODE *do_getline_redir(int into_variable, int redirtype)
 	if (errcode != 0) {
 		if (!do_traditional() && errcode != -1)
 			set_ERRNO_from_errno(errcode);
-		return make_number_node(static_cast<AWKNUM>(cnt));
+		return make_number(static_cast<AWKNUM>(cnt));
 	}
 	if (cnt == -1) {
 		// a command's status waits for close()
@@ -711,7 +711,7 @@ NODE *do_getline_redir(int into_variable, int redirtype)
 			rp->input = nullptr;
 		}
 		rp->flags |= RED_EOF;
-		return make_number_node(0);
+		return make_number(0);
 	}
 	size_t len = static_cast<size_t>(cnt);
 	if (lhs == nullptr) {
@@ -721,7 +721,7 @@ NODE *do_getline_redir(int into_variable, int redirtype)
 		*lhs = make_str_node(s != nullptr ? s : "", len, 0);
 		(*lhs)->flags |= USER_INPUT;
 	}
-	return make_number_node(1);
+	return make_number(1);
 }
 
 // ---------------------------------------------------------------- flushing

@@ -566,17 +566,8 @@ void do_delete(NODE *symbol, int nsubs)
 			symbol = val;
 			continue;
 		}
-		if (val->type == Node_var_array) {
-			adjust_fcall_stack(val, nsubs);
-			free_subarray(val);
-		} else
-			DEREF(val);
-		symbol->kind_table->remove(symbol, sub);
+		remove_array_element(symbol, sub, val);
 		DEREF(sub);
-		if (symbol->table_size == 0) {
-			symbol->xarray = nullptr;
-			null_array(symbol);
-		}
 	}
 }
 

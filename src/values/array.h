@@ -103,6 +103,22 @@ extern uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint
 // Whether subs is an integer subscript for the integer kinds (non-null
 // answers yes); may give subs its number with NUMCUR and NUMINT.
 NODE **int_can_hold(NODE *symbol, NODE *subs);
+
+// The quick yes of int_can_hold for the usual subscripts: one already
+// marked NUMINT, or a plain number (a counter, what length() gives) that is
+// integral and in range, which it marks so. False: ask int_can_hold.
+inline bool quick_int_subscript(NODE *subs)
+{
+	if ((subs->flags & NUMINT) != 0)
+		return true;
+	if ((subs->flags & (NUMCUR | STRCUR | MPFN | MPZN)) != NUMCUR || do_mpfr())
+		return false;
+	double d = subs->number;
+	if (!(d >= -2147483648.0 && d < 2147483648.0) || static_cast<double>(double_to_int32(d)) != d)
+		return false;
+	subs->flags |= NUMINT;
+	return true;
+}
 uint32_t int_hash(uint32_t k, uint32_t hsize);
 
 // ---------------------------------------------------------------- cint kind
@@ -162,6 +178,23 @@ inline size_t assoc_length(const NODE *symbol) { return symbol->table_size; }
 // Clears a subarray element and frees its name and node (a subarray that a
 // running sort comparison still holds is only cleared).
 void free_subarray(NODE *sub);
+// Drops symbol[sub], whose value is val: a subarray is freed (parameters
+// still referring to it become local arrays of their own), a value
+// released; an array left empty becomes untyped. The delete statement and
+// the extension interface share it.
+inline void remove_array_element(NODE *symbol, NODE *sub, NODE *val)
+{
+	if (val->type == Node_var_array) {
+		adjust_fcall_stack(val, 1);
+		free_subarray(val);
+	} else
+		DEREF(val);
+	symbol->kind_table->remove(symbol, sub);
+	if (symbol->table_size == 0) {
+		symbol->xarray = nullptr;
+		null_array(symbol);
+	}
+}
 // The copy of an element value for a copied array: a scalar gets a
 // reference, a subarray a deep copy whose parent is newsymb.
 NODE *copy_element_value(NODE *val, NODE *newsymb);

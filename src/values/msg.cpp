@@ -11,9 +11,10 @@
 
 #include "values/msg.h"
 #include "values/vars.h"
+#include "bignum/mpfr.h"
 
 lint_func_t lint_func = report_warning;
-bool fatal_trap_armed = false;
+int fatal_trap_armed;
 
 static const char *msg_src_file;
 static int msg_src_line;
@@ -46,12 +47,24 @@ void err(bool isfatal, const char *prefix, const char *format, va_list args)
 		fprintf(stderr, "%d: ", current_line);
 	}
 
-	if (FNR > 0) {
+	// -M: FNR may be beyond the native counter. Only then is its value made
+	// anew: a message about memory running out must not need more.
+	NODE *big_fnr = nullptr;
+	if (do_mpfr() && FNR_node != nullptr && (FNR_node->value->flags & (MPFN | MPZN)) != 0
+	    && mpg_counter_carried(FNR_node)) {
+		mpg_load_counter(FNR_node);
+		big_fnr = FNR_node->value;
+		vorn_assert((big_fnr->flags & MPZN) != 0);
+	}
+	if (big_fnr != nullptr ? mpz_sgn(big_fnr->mpg_i) > 0 : FNR > 0) {
 		fputc('(', stderr);
 		NODE *fname = FILENAME_node != nullptr ? FILENAME_node->value : nullptr;
 		if (fname != nullptr && (fname->flags & STRCUR) != 0 && fname->stptr != nullptr)
 			fprintf(stderr, "FILENAME=%.*s ", static_cast<int>(fname->stlen), fname->stptr);
-		fprintf(stderr, "FNR=%ld) ", static_cast<long>(FNR));
+		if (big_fnr != nullptr)
+			mpfr_fprintf(stderr, "FNR=%Zd) ", big_fnr->mpg_i);
+		else
+			fprintf(stderr, "FNR=%ld) ", static_cast<long>(FNR));
 	}
 
 	fputs(prefix, stderr);
@@ -98,7 +111,7 @@ void report_fatal(const char *format, ...)
 
 void exit_or_unwind(int status)
 {
-	if (fatal_trap_armed) {
+	if (fatal_trap_armed > 0) {
 		exit_value = status;
 		throw fatal_unwind{status};
 	}

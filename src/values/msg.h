@@ -36,11 +36,12 @@ extern lint_func_t lint_func;
 void set_lint_option(const char *value);
 
 // A fatal error while the debugger's trap is armed throws this instead of
-// ending the process; only the debugger catches it.
+// ending the process; only the debugger catches it. The trap is a nesting
+// count: the program's run, and inside it conditions, eval and printf.
 struct fatal_unwind {
 	int status;
 };
-extern bool fatal_trap_armed;
+extern int fatal_trap_armed;
 
 VORN_NORETURN void exit_or_unwind(int status);
 

@@ -1,6 +1,8 @@
 // node.cpp: value makers, reference counts, the free lists, wide forms and
 // the conversions between text and numbers.
+#include <array>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -205,18 +207,10 @@ void init_null_string()
 NODE *r_dupnode(NODE *n)
 {
 	vorn_assert(n->type == Node_val);
-	NODE *r = pop_free_node();
+	NODE *r;
 	if ((n->flags & (MPZN | MPFN)) != 0) {
-		init_value_node(r);
+		r = mpg_copy_number(n);
 		r->flags = n->flags;
-		if ((n->flags & MPZN) != 0) {
-			r->mpg_i = new_mpz_record();
-			mpz_init_set(r->mpg_i, n->mpg_i);
-		} else {
-			r->mpg_numbr = new_mpfr_record();
-			mpfr_init2(r->mpg_numbr, mpfr_get_prec(n->mpg_numbr));
-			mpfr_set(r->mpg_numbr, n->mpg_numbr, mpfr_get_default_rounding_mode());
-		}
 		r->stptr = n->stptr;
 		r->stlen = n->stlen;
 		r->stfmt = n->stfmt;
@@ -224,6 +218,7 @@ NODE *r_dupnode(NODE *n)
 		r->typed_re = n->typed_re;
 		r->comment_type = n->comment_type;
 	} else {
+		r = pop_free_node();
 		memcpy(static_cast<void *>(r), n, sizeof(NODE));
 	}
 	r->flags |= MALLOC;
@@ -252,13 +247,8 @@ void unref_node(NODE *n)
 {
 	if ((n->flags & (MALLOC | STRCUR)) == (MALLOC | STRCUR))
 		free(n->stptr);
-	if ((n->flags & MPFN) != 0) {
-		mpfr_clear(n->mpg_numbr);
-		free_mpfr_record(n->mpg_numbr);
-	} else if ((n->flags & MPZN) != 0) {
-		mpz_clear(n->mpg_i);
-		free_mpz_record(n->mpg_i);
-	}
+	if ((n->flags & (MPFN | MPZN)) != 0)
+		mpg_free_value(n);
 	if ((n->flags & WSTRCUR) != 0 && n->wstptr != nullptr)
 		free(n->wstptr);
 	push_free_node(n);
@@ -266,10 +256,25 @@ void unref_node(NODE *n)
 
 // ---------------------------------------------------------------- wide forms
 
-int32_t btowc_cache[256];
+// Every byte is itself: what the C library answers in the C locale, so
+// the table is asked of it only under another one.
+static constinit std::array<int32_t, 256> btowc_cache = [] {
+	std::array<int32_t, 256> t{};
+	for (int i = 0; i < 256; i++)
+		t[i] = i;
+	return t;
+}();
+
+bool ctype_is_c_locale()
+{
+	const char *ctype = setlocale(LC_CTYPE, nullptr);
+	return ctype == nullptr || strcmp(ctype, "C") == 0 || strcmp(ctype, "POSIX") == 0;
+}
 
 void init_byte_to_wide_cache()
 {
+	if (ctype_is_c_locale())
+		return;
 	for (int i = 0; i < 256; i++) {
 		wint_t w = btowc(i);
 		// Single-byte platform: a byte the C library does not map is itself.
@@ -586,6 +591,25 @@ static void adopt_engine_text(NODE *n, const char *format, size_t len, int stfmt
 	push_free_node(r);
 }
 
+void set_number_text(NODE *n, const char *format, size_t len, int stfmt)
+{
+	adopt_engine_text(n, format, len, stfmt);
+	finish_text(n);
+}
+
+NODE *set_nonfinite_text(NODE *n)
+{
+	// The node gets its own text, so the caller keeps owning just n.
+	const char *t = format_nonfinite(n, 'g');
+	size_t len = strlen(t);
+	char *s = static_cast<char *>(emalloc(len + 1, "format_value", "s->stptr"));
+	memcpy(s, t, len + 1);
+	set_text(n, s, len);
+	n->stfmt = -1;
+	finish_text(n);
+	return n;
+}
+
 // The text of an integer that fits 32 bits, written straight in decimal.
 // A text buffer the node already owns is reused when it is big enough, so
 // a variable that keeps getting new integers does not allocate each time.
@@ -658,17 +682,8 @@ NODE *format_value(const char *format, int index, NODE *n)
 			return n;
 		}
 	}
-	if (is_nonfinite(n)) {
-		// The node gets its own text, so the caller keeps owning just n.
-		const char *t = format_nonfinite(n, 'g');
-		size_t len = strlen(t);
-		char *s = static_cast<char *>(emalloc(len + 1, "format_value", "s->stptr"));
-		memcpy(s, t, len + 1);
-		set_text(n, s, len);
-		n->stfmt = -1;
-		finish_text(n);
-		return n;
-	}
+	if (is_nonfinite(n))
+		return set_nonfinite_text(n);
 	return format_val(format, index, n);
 }
 

@@ -28,6 +28,15 @@ int compare_numbers(const NODE *a, const NODE *b);
 NODE *format_value(const char *format, int index, NODE *n);
 NODE *string_to_number(NODE *n);
 
+// A new number value of the run's kind (a double, or under -M a big number).
+inline NODE *make_number(AWKNUM x) { return number_ops.make_number(x); }
+
+// The end of both modes' format operation: n takes the engine's text of its
+// number under `format` (len bytes), current for format index `stfmt`.
+void set_number_text(NODE *n, const char *format, size_t len, int stfmt);
+// n takes the text "+inf", "-inf", "+nan" or "-nan" of its number.
+NODE *set_nonfinite_text(NODE *n);
+
 inline NODE *ensure_number(NODE *n) { return force_number(n); }
 inline NODE *ensure_string(NODE *n) { return force_string(n); }
 inline NODE *force_string_with_format(NODE *n, const char *format, int index)
@@ -141,8 +150,10 @@ inline NODE *get_zeroed_node()
 // ---------------------------------------------------------------- wide forms
 // Characters are single bytes here; the wide form exists for the code that
 // asks for it and holds one wide character per byte.
-extern int32_t btowc_cache[256];
 void init_byte_to_wide_cache();
+// Whether the character type in force is the C locale's, for which the
+// byte tables are known at compile time.
+bool ctype_is_c_locale();
 NODE *str2wstr(NODE *n, size_t **map);
 NODE *wstr2str(NODE *n);
 void r_free_wstr(NODE *n);

@@ -113,6 +113,9 @@ extern NODE *current_frame;
 // its hooked twin, chosen at start-up.
 typedef int (*interpret_fn)(INSTRUCTION *);
 extern interpret_fn interpreter_entry;
+// First instruction of the program list; the start-up (driver/main.cpp)
+// sets it, the debugger runs it, a profiling signal writes it.
+extern INSTRUCTION *program_start;
 
 // Code run from inside a built-in (a comparison function) keeps its place
 // on the stack as an instruction item.

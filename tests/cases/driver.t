@@ -326,10 +326,9 @@ $ vorn 'function f() { } { print }' f=1 </dev/null; echo $?
 > 2
 2> vorn: fatal: cannot use function `f' as variable name
 
-=== -M, not built yet, runs in double precision and says so
+=== -M computes with big integers
 $ vorn -M 'BEGIN { x = ""; print x + 1, 2^53 + 1 }'
-> 1 9007199254740992
-2> vorn: warning: -M ignored: arbitrary-precision arithmetic is not available in this build
+> 1 9007199254740993
 
 === TIDYMEM releases the name tables at the end and the run ends well
 $ TIDYMEM=1 vorn 'function f(x) { return x } BEGIN { a[1] = 1; a[2][3] = 4; x = "s"; print "ok", a[1], f(2) }'

@@ -48,10 +48,10 @@ $ vorn 'BEGIN { r = "(x{1,1000}){1,1000}"; print ("x" ~ r) }'; echo "status $?"
 2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /(x{1,1000}){1,1000}/
 
 === a 1 MB alternation from a variable
-$ vorn 'BEGIN { for (i = 0; i < 150000; i++) r = r "|w" i; print length(r); print ("w7" ~ r) }' 2>err; echo "status $?"; cut -c1-72 err
+$ vorn 'BEGIN { for (i = 0; i < 150000; i++) r = r "|w" i; print length(r); print ("w7" ~ r) }' 2>err; echo "status $?"; sed 's/|w2|.*/.../' err
 > 1088890
 > status 2
-> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /|
+> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /|w0|w1...
 
 === repetition operators stacked on what may match nothing
 $ vorn 'BEGIN { r = "a?????++++????++*+"; print ("a" ~ r) }'
