@@ -340,3 +340,18 @@ file p.awk
 |   x = 2
 |   print "x is", x
 | }
+
+=== T4-13 Enter at the pager's question goes on by a screen
+$ export TMUX_TMPDIR=$PWD; . "$VORN_TESTS/tty.sh"; trap 'tty_stop s' EXIT
+$ tty_start s 200 25 "$PWD" vorn -D -f p.awk
+$ tty_wait s '^vorn>$' && tty_type s help && tty_send s Enter && tty_wait s 'to quit------$' && tty_send s Enter
+$ tty_wait s '^nexti:$' && tty_type s q && tty_send s Enter && tty_wait s '^vorn>$'
+$ tty_log s | grep -e '^enable:$' -e '^nexti:$' -e '^option:$'
+> enable:
+> nexti:
+file p.awk
+| BEGIN {
+|   x = 1
+|   x = 2
+|   print "x is", x
+| }
