@@ -32,6 +32,7 @@ typedef double AWKNUM;
 struct NODE;
 struct INSTRUCTION;
 struct BUCKET;
+struct int_direct;
 struct array_funcs_t;
 struct compiled_regex;
 struct redirection;
@@ -159,7 +160,10 @@ struct NODE {
 						NODE **stack;            // Node_frame
 						NODE **for_list;         // Node_arrayfor
 					};
-					size_t array_capacity;       // cint kind
+					union {
+						size_t array_capacity;   // cint kind
+						int_direct *direct;      // int kind (int_array.cpp)
+					};
 				};
 			};
 			union {
