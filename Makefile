@@ -4,7 +4,7 @@
 MAKEFLAGS += --no-print-directory
 
 JOBS := $(shell nproc 2>/dev/null || echo 4)
-PKGS := cmake g++ make bison libmpfr-dev libgmp-dev libreadline-dev libgtest-dev googletest pkg-config
+PKGS := cmake g++ make bison libmpfr-dev libgmp-dev libreadline-dev libgtest-dev googletest pkg-config tmux
 
 # Only the fuzz build needs these.
 FUZZ_PKGS := clang libclang-rt-14-dev

@@ -484,6 +484,7 @@ inline bool do_gen_pot() { return (option_flags & OPT_GEN_POT) != 0; }
 extern NODE *Nnull_string;        // values/node
 extern NODE *Null_field;          // io/field
 extern const char *program_name;  // the driver
+extern char **d_argv;             // the driver: the command line as main got it
 extern FILE *output_stream;       // the driver
 extern bool output_is_tty;        // the driver
 extern int exit_value;            // interp/interpret

@@ -139,7 +139,8 @@ int do_commands(command_arg *arg, int cmd)
 		open_list = nullptr;
 		open_breakpoint = nullptr;
 		open_watchpoint = nullptr;
-		return 0;
+		// a restored list is read by a loop of its own, which ends here
+		return read_a_line == read_cmd_from_string ? 1 : 0;
 	case D_silent:
 		if (open_breakpoint != nullptr)
 			open_breakpoint->silent = true;
@@ -250,7 +251,7 @@ static bool make_condition_code(INSTRUCTION *code)
 	return true;
 }
 
-static int parse_condition(int type, int number, const char *text)
+int parse_condition(int type, int number, const char *text)
 {
 	item_condition *cndn;
 	NODE *func = nullptr;
@@ -756,6 +757,12 @@ int do_delete_breakpoint(command_arg *arg, int)
 	return 0;
 }
 
+void delete_all_breakpoints()
+{
+	while (breakpoint_list.next != &breakpoint_list)
+		delete_breakpoint(breakpoint_list.next);
+}
+
 int do_disable_breakpoint(command_arg *arg, int)
 {
 	for_breakpoints(arg, [](breakpoint *b) { b->flags &= ~BREAK_ENABLED; });
@@ -803,6 +810,11 @@ static long field_number(NODE *n)
 	return static_cast<long>(double_to_int64(force_number(n)->number));
 }
 
+long watch_field_number(const watch_item *w)
+{
+	return field_number(w->symbol);
+}
+
 static watch_item *add_item(watch_item *list, int kind, NODE *symbol, const char *pname)
 {
 	watch_item *w = static_cast<watch_item *>(ezalloc(sizeof(watch_item), "add_item", "w"));
@@ -824,6 +836,20 @@ static watch_item *add_item(watch_item *list, int kind, NODE *symbol, const char
 	return w;
 }
 
+// A name that can be watched or displayed as kind says; else the error.
+static bool item_symbol_fits(NODE *symbol, const char *name, int kind)
+{
+	if (symbol->type == Node_func || symbol->type == Node_builtin_func || symbol->type == Node_ext_func) {
+		debugger_error("`%s' is a function", name);
+		return false;
+	}
+	if (kind == D_subscript && symbol->type != Node_var_array && symbol->type != Node_var_new) {
+		fprintf(out_fp, "`%s' is not an array\n", name);
+		return false;
+	}
+	return true;
+}
+
 static watch_item *do_add_item(watch_item *list, command_arg *arg)
 {
 	watch_item *w;
@@ -833,16 +859,8 @@ static watch_item *do_add_item(watch_item *list, command_arg *arg)
 	case D_subscript: {
 		const char *pname;
 		NODE *symbol = resolve_symbol(arg->a_string, &pname);
-		if (symbol == nullptr)
+		if (symbol == nullptr || !item_symbol_fits(symbol, arg->a_string, arg->type))
 			return nullptr;
-		if (symbol->type == Node_func || symbol->type == Node_builtin_func || symbol->type == Node_ext_func) {
-			debugger_error("`%s' is a function", arg->a_string);
-			return nullptr;
-		}
-		if (arg->type == D_subscript && symbol->type != Node_var_array && symbol->type != Node_var_new) {
-			fprintf(out_fp, "`%s' is not an array\n", arg->a_string);
-			return nullptr;
-		}
 		w = add_item(list, arg->type, symbol, pname);
 		if (arg->type == D_subscript) {
 			long n = arg->a_count > 0 ? arg->a_count : 1;
@@ -915,7 +933,7 @@ static void set_current_value(watch_item *w, NODE *v)
 	}
 }
 
-static int init_watch_value(watch_item *w)
+int init_watch_value(watch_item *w)
 {
 	if ((w->flags & ITEM_ELEMENT) != 0) {
 		NODE *v;
@@ -1230,4 +1248,22 @@ void delete_param_items()
 			delete_item(w);
 		}
 	}
+}
+
+// ---------------------------------------------------------------- restart
+
+breakpoint *restore_breakpoint(const char *src, long line)
+{
+	INSTRUCTION *rule = rule_at_line(src, line);
+	return rule != nullptr ? break_at_line(rule, line, true) : nullptr;
+}
+
+watch_item *restore_item(watch_item *list, int kind, NODE *symbol, NODE **subs, int num_subs)
+{
+	if (kind != D_field && !item_symbol_fits(symbol, symbol->vname, kind))
+		return nullptr;
+	watch_item *w = add_item(list, kind, symbol, nullptr);
+	w->subs = subs;
+	w->num_subs = num_subs;
+	return w;
 }

@@ -253,6 +253,8 @@ static bool has_assign_hook(const NODE *var)
 	return var != nullptr && var->type == Node_var && var->assign_hook != nullptr;
 }
 
+static INSTRUCTION *resumed_pc;
+
 int debug_pre_execute(INSTRUCTION **pi)
 {
 	INSTRUCTION *pc = *pi;
@@ -325,6 +327,10 @@ int debug_pre_execute(INSTRUCTION **pi)
 		}
 	}
 
+	// the instruction a breakpoint stop resumes at was looked at already:
+	// a stepi after the stop counts it once
+	bool resumed = pc == resumed_pc;
+	resumed_pc = nullptr;
 	bool stopped = false;
 	if (pc->opcode == Op_breakpoint) {
 		// never run: the loop has no meaning for it, also while a
@@ -336,9 +342,10 @@ int debug_pre_execute(INSTRUCTION **pi)
 			stop.break_point = b->number;
 			(void) next_command();
 			stopped = true;
+			resumed_pc = *pi;
 		}
 	}
-	if (!stopped && stop.check_func != nullptr && stop.check_func(pi)) {
+	if (!stopped && !resumed && stop.check_func != nullptr && stop.check_func(pi)) {
 		(void) next_command();
 		stopped = true;
 	}

@@ -155,18 +155,6 @@ file p.awk
 |   print "x is", x
 | }
 
-=== run a second time starts nothing yet
-$ printf 'run\nrun\nquit\n' | vorn -D -f p.awk
->\ Starting program: \n
-> x is 2
-> Program exited normally with exit value: 0
-file p.awk
-| BEGIN {
-|   x = 1
-|   x = 2
-|   print "x is", x
-| }
-
 # ---- ./.vornrc and source
 
 === ./.vornrc runs first; a -D file replaces it
@@ -529,6 +517,9 @@ file p.awk
 
 === outfile to /dev/fd/N and /dev/null; a closed descriptor
 $ printf 'option outfile=/dev/fd/3\nrun\noption outfile=/dev/null\nrun\noption outfile\noption outfile=/dev/fd/9\nquit\n' | vorn -D -f p.awk 3>three.txt; cat three.txt
+>\ Starting program: \n
+> Program exited normally with exit value: 0
+> Restarting ...
 >\ Starting program: \n
 > Program exited normally with exit value: 0
 > outfile = "/dev/null"

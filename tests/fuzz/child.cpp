@@ -200,7 +200,7 @@ child_result run_in_child(const std::string &input, size_t memory_allowance, con
 
 void arm_fatal_trap()
 {
-	fatal_trap_armed = true;
+	fatal_trap_armed++;
 }
 
 void report_finding(const char *what, const child_result &r)

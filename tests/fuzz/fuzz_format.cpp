@@ -2,9 +2,11 @@
 //
 // The fuzz input is the format up to the first NUL byte, then the arguments
 // separated by NUL bytes: one that starts with '#' is the number its text
-// after the '#' reads as, any other is a string that came from input (so it
-// may still look like a number). A fatal error is an answer like any other;
-// a crash or a sanitizer report is a finding.
+// after the '#' reads as, 'Z' a big integer and 'F' a big float of -M (the
+// text after the letter in any base the libraries read, else 0), any other
+// a string that came from input (so it may still look like a number). A
+// fatal error is an answer like any other; a crash or a sanitizer report is
+// a finding.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "child.h"
 #include "awk.h"
+#include "bignum/mpfr.h"
 #include "interp/eval.h"
 #include "interp/format.h"
 #include "interp/interpret.h"
@@ -74,9 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		const char *e = static_cast<const char *>(memchr(a, '\0', static_cast<size_t>(end - a)));
 		if (e == nullptr)
 			e = end;
+		std::string digits(a < e ? a + 1 : e, e);
 		if (e > a && *a == '#') {
-			std::string digits(a + 1, e);
 			args.push_back(make_number_node(strtod(digits.c_str(), nullptr)));
+		} else if (e > a && *a == 'Z') {
+			NODE *z = mpg_new_node(MPZN);
+			if (mpz_set_str(z->mpg_i, digits.c_str(), 0) != 0)
+				mpz_set_ui(z->mpg_i, 0);
+			args.push_back(z);
+		} else if (e > a && *a == 'F') {
+			NODE *f = mpg_new_node(MPFN);
+			if (mpfr_set_str(f->mpg_numbr, digits.c_str(), 0, MPFR_RNDN) != 0)
+				mpfr_set_ui(f->mpg_numbr, 0, MPFR_RNDN);
+			args.push_back(f);
 		} else {
 			NODE *s = text_value(a, static_cast<size_t>(e - a));
 			s->flags |= USER_INPUT;

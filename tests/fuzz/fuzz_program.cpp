@@ -53,7 +53,7 @@ std::vector<std::string> option_words(unsigned char o)
 	if (o & 0x40)
 		w.push_back("--dump-variables=/dev/null");
 	if (o & 0x80)
-		w.push_back("--characters-as-bytes");
+		w.push_back("--bignum");
 	return w;
 }
 

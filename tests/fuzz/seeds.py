@@ -13,7 +13,7 @@ import hashlib, os, re, shlex, sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'cases')
 OPTION_BITS = {'--posix': 2, '--traditional': 3, '-c': 3, '-P': 2, '--lint': 4, '-L': 4, '--re-interval': 8,
-               '-r': 8, '--non-decimal-data': 16, '-n': 16}
+               '-r': 8, '--non-decimal-data': 16, '-n': 16, '-M': 128, '--bignum': 128}
 
 
 def cases():
@@ -124,6 +124,7 @@ def main():
             save(dirs['regexp'], bytes([i % 4 | (i & 0x1c)]) + r.encode('latin-1') + b'\0' + t, seen)
     for f in gen.FMTS:
         save(dirs['format'], f.encode('latin-1') + b'\0#3.25\0abc\0#-7\0' + b'12x\0#1e300', seen)
+        save(dirs['format'], f.encode('latin-1') + b'\0Z1267650600228229401496703205376\0F2.5\0Z-0x1f\0F@nan@\0' + b'Z255', seen)
     for seed in range(200):
         r = gen.random.Random(seed)
         prog = gen.Gen(r).program().encode('latin-1', 'replace')
