@@ -353,7 +353,8 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	// the C library takes minutes over a field it cannot report anyway
 	uint64_t least = static_cast<uint64_t>(fw);
 	if (with_prec && (letter == 'f' || letter == 'F' || letter == 'e' || letter == 'E' || letter == 'a'
-	                  || letter == 'A' || (sp.alt && (letter == 'g' || letter == 'G'))))
+	                  || letter == 'A' || letter == 'd' || letter == 'i' || letter == 'o' || letter == 'u'
+	                  || letter == 'x' || letter == 'X' || (sp.alt && (letter == 'g' || letter == 'G'))))
 		least = std::max(least, static_cast<uint64_t>(prec) + 1);
 	// nor over a field no allocation could hold
 	if (o.len + least + 1 > OBUF_LIMIT || (least > 65536 && !alloc_size_allowed(o.len + least + 1)))

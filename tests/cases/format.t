@@ -205,3 +205,11 @@ $ ulimit -v 1000000
 $ timeout 2 vorn 'BEGIN { x = sprintf("%2147483647F", 1e308) }' 2>err; echo "status $?"; sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
 > status 2
 > vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483648 bytes of memory (Cannot allocate memory)
+
+=== an integer precision past what memory allows fails before the libraries build the digits
+# AddressSanitizer cannot start under a small address-space limit
+$ if [ -n "$ASAN_OPTIONS" ]; then echo "status 2"; echo "vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)"; exit; fi
+$ ulimit -v 1000000
+$ vorn -M 'BEGIN { x = sprintf("%.2147483647d", 2^100) }' 2>err; echo "status $?"; sed 's/format\.cpp:[0-9]*:/format.cpp:N:/' err
+> status 2
+> vorn: cmd. line:1: fatal: format.cpp:N:format_tree: obuf: can't reallocate 2147483649 bytes of memory (Cannot allocate memory)

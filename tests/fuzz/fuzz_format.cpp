@@ -41,6 +41,22 @@ NODE *text_value(const char *s, size_t len)
 	return make_string(s, len);
 }
 
+// The libraries allocate through the wrappers, as under -M.
+void *gmp_alloc(size_t n)
+{
+	return emalloc(n, "gmp_alloc", "gmp");
+}
+
+void *gmp_realloc(void *p, size_t, size_t n)
+{
+	return erealloc(p, n, "gmp_realloc", "gmp");
+}
+
+void gmp_free(void *p, size_t)
+{
+	free(p);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -49,6 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 	program_name = "vorn";
 	stderr = fopen("/dev/null", "w");
 	alloc_request_limit = request_limit;
+	mp_set_memory_functions(gmp_alloc, gmp_realloc, gmp_free);
 	init_null_string();
 	CONVFMT_node = make_var("CONVFMT", text_value("%.6g", 4));
 	OFMT_node = make_var("OFMT", text_value("%.6g", 4));
