@@ -205,6 +205,12 @@ static void pop_frame_list()
 enum { MAX_SPARE_PARAMS = 16 };
 static NODE **spare_params[MAX_SPARE_PARAMS + 1];
 
+// The depth bound counts calls; a recursion of a function with many locals
+// would fill the memory long before it, so the slots of the larger frames
+// are counted too, where they are allocated anyway.
+enum : long { MAX_LARGE_FRAME_SLOTS = 1L << 23 };
+static long large_frame_slots;
+
 static NODE **get_param_slots(int pcount)
 {
 	if (pcount <= MAX_SPARE_PARAMS && spare_params[pcount] != nullptr) {
@@ -212,12 +218,19 @@ static NODE **get_param_slots(int pcount)
 		spare_params[pcount] = reinterpret_cast<NODE **>(sp[0]);
 		return sp;
 	}
+	if (pcount > MAX_SPARE_PARAMS) {
+		if (large_frame_slots + pcount > MAX_LARGE_FRAME_SLOTS)
+			fatal("function calls nested too deep: their frames hold more than %ld parameters and locals",
+			      static_cast<long>(MAX_LARGE_FRAME_SLOTS));
+		large_frame_slots += pcount;
+	}
 	return static_cast<NODE **>(ezalloc(pcount * sizeof(NODE *), "setup_frame", "sp"));
 }
 
 static void put_param_slots(NODE **sp, int pcount)
 {
 	if (pcount > MAX_SPARE_PARAMS) {
+		large_frame_slots -= pcount;
 		free(sp);
 		return;
 	}

@@ -108,3 +108,9 @@ $ vorn 'BEGIN { for (i = 0; i < 5000; i++) { f = "c" i ".awk"; if (i < 4999) pri
 $ vorn -i c0.awk 'BEGIN { print c4999() }'
 > 4999
 
+
+=== a runaway recursion of a function with many locals ends before the memory runs out
+$ if [ -z "$ASAN_OPTIONS" ]; then ulimit -v 2000000; fi
+$ vorn 'function g(n, a, b, c, d, e, f, h, i, j, k, l, m, o, p, q, r, s, t, u, v, w, x, y, z, A, B, C, D, E) { return g(n + 1) } BEGIN { g(1) }'
+2> vorn: cmd. line:1: fatal: function calls nested too deep: their frames hold more than 8388608 parameters and locals
+? 2
