@@ -94,6 +94,14 @@ bool same(const child_result &a, const child_result &b)
 	return a.kind == b.kind && a.status == b.status && a.out == b.out && a.err == b.err;
 }
 
+// The two loops grow strings differently (the plain one appends in place
+// with room to spare), so a run that reached the allocation limit may stop
+// at another request in the other loop.
+bool allocation_failed(const child_result &r)
+{
+	return r.err.find(" bytes of memory (") != std::string::npos;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -131,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	child_result hooked = run(program, input, data[0], true);
 	if (hooked.kind == child_result::CRASHED)
 		report_finding("crash in the hooked loop", hooked);
-	if (plain.kind == child_result::MEMORY_STOP || hooked.kind == child_result::MEMORY_STOP)
+	if (plain.kind == child_result::MEMORY_STOP || hooked.kind == child_result::MEMORY_STOP
+	    || allocation_failed(plain) || allocation_failed(hooked))
 		return 0;
 	if (!same(plain, hooked)) {
 		// Time, process ids and the like differ from run to run; only a
