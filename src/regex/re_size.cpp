@@ -339,5 +339,7 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 	// Measured: about 200 bytes a node, 10 to 15 a member of a reach set;
 	// the time that loops take weighs as the bytes whose compiling takes as
 	// long.
-	return 200 * all.nodes + 14 * all.sets * (1 + all.loops / 64) + 5 * all.loop_work;
+	double c = 200 * all.nodes + 14 * all.sets * (1 + all.loops / 64) + 5 * all.loop_work;
+	// past what a double holds, infinity times nothing is no number at all
+	return std::isnan(c) ? INFINITY : c;
 }
