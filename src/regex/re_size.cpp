@@ -25,17 +25,29 @@ namespace {
 //
 // Loops that go round without reading a byte (a star over something that
 // may match nothing) make the compiler work its reach sets out again and
-// again. Their number costs time as the sets do; nesting that may match
-// nothing inside such a loop (a?????, (a|)*) costs about three times as
-// much for every level, so each loop adds its operand's sets times three
-// to the power of its depth.
+// again. Their number costs time as the sets do; and each loop works over
+// its operand's sets once for every node it enters the operand by, three
+// times as long for every level of nesting that may match nothing inside
+// it (a?????, (a|)*). The compiler keeps no reach set it worked out while
+// such a loop was open, so the nodes that reach a loop without reading work
+// theirs out once for every one of them before: that costs the cube of how
+// many they are (x?x?x?...(a|)*).
 struct cost {
 	double nodes = 0, entry = 0, exits = 0, sets = 0;
 	bool nullable = true;
 	double loops = 0;   // loops that read nothing
 	double depth = 0;   // levels of nesting that may match nothing
 	double loop_work = 0;
+	bool loop_at_entry = false;   // entering reaches such a loop without reading
+	double upstream_work = 0;     // the cubes
 };
+
+// The nodes of p that reach its end, working their sets out again for a
+// loop that q's entry reaches.
+double upstream(const cost &p, const cost &q)
+{
+	return q.loop_at_entry ? p.exits * p.exits * (p.exits + q.entry) : 0;
+}
 
 const cost nothing;
 
@@ -61,6 +73,8 @@ cost concat(const cost &p, const cost &q)
 	c.loops = p.loops + q.loops;
 	c.depth = c.nullable ? std::max(p.depth, q.depth) : 0;
 	c.loop_work = p.loop_work + q.loop_work;
+	c.loop_at_entry = p.loop_at_entry || (p.nullable && q.loop_at_entry);
+	c.upstream_work = p.upstream_work + q.upstream_work + upstream(p, q);
 	return c;
 }
 
@@ -76,6 +90,8 @@ cost alternate(const cost &p, const cost &q)
 	c.loops = p.loops + q.loops;
 	c.depth = c.nullable ? 1 + std::max(p.nullable ? p.depth : 0, q.nullable ? q.depth : 0) : 0;
 	c.loop_work = p.loop_work + q.loop_work;
+	c.loop_at_entry = p.loop_at_entry || q.loop_at_entry;
+	c.upstream_work = p.upstream_work + q.upstream_work;
 	return c;
 }
 
@@ -92,7 +108,9 @@ cost star(const cost &a)
 	c.depth = (a.nullable ? a.depth : 0) + 1;
 	if (a.nullable) {
 		c.loops = a.loops + 1;
-		c.loop_work = a.loop_work + a.sets * std::pow(3.0, std::min(a.depth, 200.0));
+		c.loop_work = a.loop_work + a.sets * a.entry * std::pow(3.0, std::min(a.depth, 200.0));
+		c.loop_at_entry = true;
+		c.upstream_work = a.upstream_work + a.exits * a.exits * (a.exits + a.entry);
 	}
 	return c;
 }
@@ -121,12 +139,17 @@ cost copies(const cost &b, double k)
 	c.nodes = k * b.nodes;
 	c.loops = k * b.loops;
 	c.loop_work = k * b.loop_work;
+	c.upstream_work = k * b.upstream_work;
 	if (!b.nullable) {
 		c.sets = k * b.sets + (k - 1) * b.exits * b.entry;
+		c.upstream_work += (k - 1) * upstream(b, b);
 	} else {
 		c.entry = k * b.entry;
 		c.exits = k * b.exits;
 		c.sets = k * b.sets + b.exits * b.entry * k * (k - 1) / 2;
+		// the copies before each loop reach it: their number grows to k
+		if (b.loop_at_entry)
+			c.upstream_work += b.exits * b.exits * (b.exits + b.entry) * k * k * k / 3;
 	}
 	return c;
 }
@@ -139,8 +162,15 @@ cost interval(const cost &a, double m, double n)
 	cost r = m > 0 ? copies(a, m) : nothing;
 	if (n < 0)
 		return m > 0 ? concat(r, star(a)) : star(a);
-	if (n > m)
+	if (n > m) {
 		r = m > 0 ? concat(r, copies(optional(a), n - m)) : copies(optional(a), n - m);
+		// The optional copies nest one inside the other; over an operand
+		// that may itself match nothing, every level doubles the ways
+		// through, which an anchor before them (or a loop) makes the
+		// compiler follow: it grows with the power 3.5 of their number.
+		if (a.nullable)
+			r.upstream_work += std::pow(n - m, 3.5) * (a.nodes + 1);
+	}
 	return r;
 }
 
@@ -339,7 +369,8 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 	// Measured: about 200 bytes a node, 10 to 15 a member of a reach set;
 	// the time that loops take weighs as the bytes whose compiling takes as
 	// long.
-	double c = 200 * all.nodes + 14 * all.sets * (1 + all.loops / 64) + 5 * all.loop_work;
+	double c = 200 * all.nodes + 14 * all.sets * (1 + all.loops / 64) + 50 * all.loop_work
+		+ all.upstream_work / 4;
 	// past what a double holds, infinity times nothing is no number at all
 	return std::isnan(c) ? INFINITY : c;
 }
