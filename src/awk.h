@@ -319,6 +319,9 @@ struct INSTRUCTION {
 	int32_t source_line;
 	uint16_t pool_size;
 	OPCODE opcode;
+	// The plain loop's note on the run of number instructions that starts
+	// here (interp/fused.h); it fills what would be padding.
+	uint32_t fused;
 
 	// operand 1
 	NODE *&memory() { return d.dn; }
@@ -386,6 +389,8 @@ struct INSTRUCTION {
 	long &last_line() { return this[2].x.dl; }
 	INSTRUCTION *&ns_list() { return this[3].nexti; }
 };
+
+static_assert(sizeof(INSTRUCTION) == 48, "an instruction is 48 bytes");
 
 enum { MAX_INSTRUCTION_ALLOC = 4 };
 

@@ -13,6 +13,7 @@
 #include "interp/interpret.h"
 #include "interp/interp_core.h"
 #include "interp/eval.h"
+#include "interp/fused.h"
 #include "interp/builtin.h"
 #include "interp/format.h"
 #include "interp/substitute.h"
@@ -90,12 +91,18 @@ static inline void release_value_fast(NODE *n)
 // a plain integer of 32 bits: that text depends on the number alone, and
 // nothing reads a variable's text without first making it current. FILENAME
 // is the exception (diagnostics print whatever text it has), also when the
-// value stored is the one FILENAME holds.
+// value stored is the one FILENAME holds. The plain loop lets any plain
+// number wait while CONVFMT is a format that cannot complain: whenever the
+// text is made, it is made under the CONVFMT of that moment, as a text made
+// now would be made again by then.
+template<bool Hooked>
 VORN_ALWAYS_INLINE static inline bool text_can_wait(const NODE *var, const NODE *v)
 {
 	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node
 	    || (FILENAME_node != nullptr && v == FILENAME_node->value))
 		return false;
+	if (!Hooked && convfmt_is_plain)
+		return true;
 	double d = v->number;
 	return d > -2147483648.0 && d < 2147483647.0 && static_cast<double>(double_to_int32(d)) == d;
 }
@@ -209,11 +216,22 @@ static inline bool plain_number(const NODE *n)
 	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
 }
 
-// compare_numbers for two doubles; the unordered case (a NaN) is its own.
+// compare_numbers on two doubles: a NaN orders above every other number
+// and equal to a NaN.
+static inline int compare_double_values(double a, double b)
+{
+	if (a < b)
+		return -1;
+	if (a > b)
+		return 1;
+	if (a == b)
+		return 0;
+	return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
+}
+
 static inline int compare_doubles(const NODE *t1, const NODE *t2)
 {
-	double a = t1->number, b = t2->number;
-	return a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
+	return compare_double_values(t1->number, t2->number);
 }
 
 // The plain loop's `v < w` or `v < 5` (any comparison) that decides a
@@ -381,6 +399,192 @@ static inline NODE **var_slot(NODE *m)
 	if (m->type != Node_var || m->value == Nnull_string)
 		m = variable_lvalue(m, false);
 	return &m->value;
+}
+
+// A variable's value that nobody else holds and that is a plain number
+// (with or without its text).
+static inline bool sole_plain_number(const NODE *t1)
+{
+	return t1->valref == 1 && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR);
+}
+
+// Such a value takes the number x in place; its text is remade or left
+// to its first use.
+template<bool Hooked>
+VORN_ALWAYS_INLINE static inline void set_sole_number(NODE *var, NODE *t1, AWKNUM x)
+{
+	t1->number = x;
+	if (text_can_wait<Hooked>(var, t1))
+		return;
+	t1->stfmt = -2;     // the old text is no longer current
+	force_string(t1);
+}
+
+// ---------------------------------------------------------------- fused runs
+
+// A value a run reads: its number is a current double; where the run
+// compares it, it must also be a number;
+static inline bool run_reads(const NODE *v)
+{
+	return (v->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
+}
+
+static inline bool run_compares(const NODE *v)
+{
+	return (v->flags & (NUMBER | NUMCUR | MPFN | MPZN)) == (NUMBER | NUMCUR);
+}
+
+// and where it is copied into another variable, it must be a bare number
+// and not FILENAME's (whose text the assignment would make, for messages).
+static inline bool run_copies(const NODE *v)
+{
+	return (v->flags & ~STRCUR) == (MALLOC | NUMCUR | NUMBER)
+	       && (FILENAME_node == nullptr || v != FILENAME_node->value);
+}
+
+// Op_store_var of the number a run computed: what the instruction does with
+// a new plain number on the stack, without making that number.
+static inline void store_run_number(NODE *var, AWKNUM x)
+{
+	NODE **lhs = var_slot(var);
+	NODE *t1 = *lhs;
+	if (sole_plain_number(t1)) {
+		set_sole_number<false>(var, t1, x);
+		return;
+	}
+	DEREF(t1);
+	*lhs = t1 = make_number_node(x);
+	if (!text_can_wait<false>(var, t1))
+		force_string(t1);
+}
+
+// The plain loop at an Op_push or Op_push_i: runs the fused run that starts
+// there and answers where the loop goes on, or nullptr when there is none
+// or a value it reads is no plain number (the instructions then run one by
+// one; nothing was changed).
+VORN_ALWAYS_INLINE static inline INSTRUCTION *run_fused(INSTRUCTION *pc)
+{
+	uint32_t f = pc->fused;
+	if (f == FUSED_UNSEEN) [[unlikely]] {
+		f = pc->fused = plan_fused_run(pc);
+		if (f == FUSED_NONE)
+			return nullptr;
+	}
+	if (do_lint())
+		return nullptr;     // it has something to say about unset variables
+	fused_run *run = &fused_runs[f];
+	double st[FUSED_DEPTH];
+	double *sp = st - 1;
+	double b;
+	NODE *m, *v;
+
+// The right operand of a binary operation's four forms, then the operation.
+#define FUSED_OPERAND(op, check, ...) \
+	case FX_##op: \
+		b = *sp--; \
+		goto do_##op; \
+	case FX_##op##_K: \
+		b = o->k; \
+		goto do_##op; \
+	case FX_##op##_V: \
+		m = o->var; \
+		if (m->type != Node_var || !check(v = m->value)) \
+			goto miss; \
+		b = v->number; \
+		goto do_##op; \
+	case FX_##op##_P: \
+		m = current_frame->stack[o->index]; \
+		if (m->type != Node_var || !check(v = m->value)) \
+			goto miss; \
+		b = v->number; \
+	do_##op: \
+		__VA_ARGS__; \
+		continue;
+#define FUSED_LOAD(code, from, check) \
+	case code: \
+		m = from; \
+		if (m->type != Node_var || !check(v = m->value)) \
+			goto miss; \
+		*++sp = v->number; \
+		continue;
+
+	for (const fused_op *o = run->ops;; o++) {
+		switch (o->code) {
+		FUSED_LOAD(FX_VAR, o->var, run_reads)
+		FUSED_LOAD(FX_VAR_NUM, o->var, run_compares)
+		FUSED_LOAD(FX_VAR_PURE, o->var, run_copies)
+		FUSED_LOAD(FX_PARAM, current_frame->stack[o->index], run_reads)
+		FUSED_LOAD(FX_PARAM_NUM, current_frame->stack[o->index], run_compares)
+		FUSED_LOAD(FX_PARAM_PURE, current_frame->stack[o->index], run_copies)
+		case FX_CONST:
+			*++sp = o->k;
+			continue;
+		case FX_NEG:
+			*sp = -*sp;
+			continue;
+		case FX_INT:
+			*sp = double_to_integer(*sp);
+			continue;
+		case FX_SQRT:
+			if (!(*sp >= 0))
+				goto miss;  // sqrt's warning
+			*sp = sqrt(*sp);
+			continue;
+		FUSED_OPERAND(ADD, run_reads, *sp += b)
+		FUSED_OPERAND(SUB, run_reads, *sp -= b)
+		FUSED_OPERAND(MUL, run_reads, *sp *= b)
+		// a zero divisor: the instruction's own fatal error
+		FUSED_OPERAND(DIV, run_reads, if (b == 0) goto miss; *sp /= b)
+		FUSED_OPERAND(MOD, run_reads, if (b == 0) goto miss; *sp = fmod(*sp, b))
+		FUSED_OPERAND(POW, run_reads, *sp = calc_power(*sp, b))
+		FUSED_OPERAND(EQ, run_compares, *sp = compare_double_values(*sp, b) == 0)
+		FUSED_OPERAND(NE, run_compares, *sp = compare_double_values(*sp, b) != 0)
+		FUSED_OPERAND(LT, run_compares, *sp = compare_double_values(*sp, b) < 0)
+		FUSED_OPERAND(GT, run_compares, *sp = compare_double_values(*sp, b) > 0)
+		FUSED_OPERAND(LE, run_compares, *sp = compare_double_values(*sp, b) <= 0)
+		FUSED_OPERAND(GE, run_compares, *sp = compare_double_values(*sp, b) >= 0)
+		case FX_END:
+			break;
+		default:
+			__builtin_unreachable();
+		}
+		break;
+	}
+#undef FUSED_OPERAND
+#undef FUSED_LOAD
+
+	if (run->line > 0)
+		current_line = run->line;
+	{
+		double x = st[0];
+		INSTRUCTION *at = run->at;
+		bool truth = x != 0;    // a NaN is true
+		switch (run->end) {
+		case FE_PUSH:
+			PUSH(make_number_node(x));
+			return at;
+		case FE_PUSH_BOOL:
+			PUSH(push_bool(truth));
+			return at;
+		case FE_STORE:
+			store_run_number(at->memory(), x);
+			return at->nexti;
+		case FE_JUMP:
+			return truth == (at->opcode == Op_jmp_true) ? at->target_jmp() : at->nexti;
+		case FE_AND_OR:
+			if (truth == (at->opcode == Op_or)) {
+				PUSH(push_bool(truth));
+				return at->target_jmp();
+			}
+			return at->nexti;
+		}
+		return nullptr;
+	}
+
+miss:
+	if (++run->misses >= FUSED_MAX_MISSES)
+		pc->fused = FUSED_NONE;
+	return nullptr;
 }
 
 // A name-table subscript written "awk::x" names the global x, as the
@@ -736,6 +940,14 @@ static int interpret(INSTRUCTION *pc)
 		// ---------------------------------------------------- pushes
 
 		CASE(Op_push_i):
+			if constexpr (!Hooked) {
+				if (pc->fused != FUSED_NONE) {
+					if (INSTRUCTION *to = run_fused(pc)) {
+						ni = to;
+						NEXT_OP;
+					}
+				}
+			}
 			m = pc->memory();
 			if constexpr (!Hooked) {
 				// `$3`: the field goes on the stack, not 3
@@ -752,6 +964,14 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_push):
 		CASE(Op_push_arg):
 		CASE(Op_push_arg_untyped): {
+			if constexpr (!Hooked) {
+				if (pc->fused != FUSED_NONE) {
+					if (INSTRUCTION *to = run_fused(pc)) {
+						ni = to;
+						NEXT_OP;
+					}
+				}
+			}
 			m = pc->memory();
 			if (m->type == Node_var) {
 				r = m->value;
@@ -1235,17 +1455,11 @@ static int interpret(INSTRUCTION *pc)
 			r = pc->initval() == nullptr ? TOP() : nullptr;
 			// A plain number replacing the sole plain number of a variable:
 			// the old node takes the new number and reuses its text buffer.
-			if (r != nullptr && t1->valref == 1 && r->valref == 1
-			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
-			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
-				t1->number = r->number;
+			if (r != nullptr && sole_plain_number(t1) && r->valref == 1
+			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val) {
 				DECR_SP(1);
+				set_sole_number<Hooked>(pc->memory(), t1, r->number);
 				push_free_node(r);  // its sole reference, and no text
-				if (text_can_wait(pc->memory(), t1)) {
-					NEXT_OP;
-				}
-				t1->stfmt = -2;     // the old text is no longer current
-				force_string(t1);
 				NEXT_OP;
 			}
 			unref(*lhs);
@@ -1253,7 +1467,7 @@ static int interpret(INSTRUCTION *pc)
 				*lhs = dupnode(pc->initval());
 			} else {
 				*lhs = t1 = keep_value(POP_SCALAR());
-				if (!text_can_wait(pc->memory(), t1))
+				if (!text_can_wait<Hooked>(pc->memory(), t1))
 					force_string(t1);
 			}
 			NEXT_OP;
