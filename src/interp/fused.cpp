@@ -9,7 +9,7 @@
 #include "values/node.h"
 #include "values/msg.h"
 
-fused_run *fused_runs = nullptr;
+fused_run **fused_runs = nullptr;
 static uint32_t fused_count = FUSED_FIRST;
 static uint32_t fused_capacity = 0;
 
@@ -43,7 +43,7 @@ static fused_code binary_base(OPCODE op, bool *with_constant)
 	case Op_greater: return FX_GT;
 	case Op_leq: return FX_LE;
 	case Op_geq: return FX_GE;
-	default: return FX_END;
+	default: return FX_COUNT;
 	}
 }
 
@@ -53,6 +53,12 @@ enum : int { FORM_STACK = 0, FORM_CONST = 1, FORM_VAR = 2, FORM_PARAM = 3 };
 static inline fused_code form_of(fused_code base, int form)
 {
 	return static_cast<fused_code>(static_cast<int>(base) + form);
+}
+
+// The first form of a binary operation's form.
+static inline fused_code base_of(fused_code c)
+{
+	return static_cast<fused_code>(FX_ADD + (c - FX_ADD) / 4 * 4);
 }
 
 static inline bool is_conditional_jump(const INSTRUCTION *ip)
@@ -83,17 +89,21 @@ static bool load_op(INSTRUCTION *ip, fused_op *o)
 	return false;
 }
 
-static uint32_t record_run(fused_run run, const fused_op *ops, int n)
+// Keeps a run of `n` ops and its end; answers its index.
+static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n, fused_code end)
 {
-	run.misses = 0;
-	run.ops = static_cast<fused_op *>(emalloc((n + 1) * sizeof(fused_op), "plan_fused_run", "ops"));
-	memcpy(run.ops, ops, n * sizeof(fused_op));
-	memset(&run.ops[n], 0, sizeof(fused_op));
-	run.ops[n].code = FX_END;
+	size_t size = sizeof(fused_run) + (n + 1) * sizeof(fused_op);
+	fused_run *run = static_cast<fused_run *>(emalloc(size, "plan_fused_run", "run"));
+	memset(run, 0, size);
+	run->at = at;
+	run->line = line;
+	fused_op *o = fused_ops(run);
+	memcpy(o, ops, n * sizeof(fused_op));
+	o[n].code = end;
 	if (fused_count >= fused_capacity) {
 		fused_capacity = fused_capacity == 0 ? 64 : fused_capacity * 2;
-		fused_runs = static_cast<fused_run *>(erealloc(fused_runs, fused_capacity * sizeof(fused_run),
-		                                                "plan_fused_run", "fused_runs"));
+		fused_runs = static_cast<fused_run **>(erealloc(fused_runs, fused_capacity * sizeof(fused_run *),
+		                                                 "plan_fused_run", "fused_runs"));
 	}
 	fused_runs[fused_count] = run;
 	return fused_count++;
@@ -107,8 +117,6 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 	enum { MAX_OPS = 63 };
 	fused_op ops[MAX_OPS];
 	memset(ops, 0, sizeof ops);
-	fused_run run;
-	memset(&run, 0, sizeof run);
 
 	// `v = w`, w a plain number: the number is copied.
 	INSTRUCTION *next = pc->nexti;
@@ -116,10 +124,7 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 		if (!load_op(pc, &ops[0]))
 			return FUSED_NONE;
 		ops[0].code = ops[0].code == FX_VAR ? FX_VAR_PURE : FX_PARAM_PURE;
-		run.end = FE_STORE;
-		run.at = next;
-		run.line = line_after(line_after(0, pc), next);
-		return record_run(run, ops, 1);
+		return record_run(next, line_after(line_after(0, pc), next), ops, 1, FX_STORE);
 	}
 
 	bool constant_is_number[MAX_OPS];
@@ -139,7 +144,7 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 	for (INSTRUCTION *ip = pc; ip != nullptr && n < MAX_OPS; ip = ip->nexti) {
 		fused_op o;
 		memset(&o, 0, sizeof o);
-		o.code = FX_END;    // none of its own
+		o.code = FX_COUNT;  // none of its own
 		OPCODE op = ip->opcode;
 		bool with_constant;
 		fused_code base = binary_base(op, &with_constant);
@@ -157,13 +162,13 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 			o.k = m->number;
 			constant_is_number[n] = (m->flags & NUMBER) != 0;
 			pushes = true;
-		} else if (base != FX_END && with_constant) {
+		} else if (base != FX_COUNT && with_constant) {
 			if (depth < 1 || !usable_constant(ip->memory()))
 				break;
 			o.code = form_of(base, FORM_CONST);
 			o.k = ip->memory()->number;
 			producer[depth - 1] = -1;
-		} else if (base != FX_END) {
+		} else if (base != FX_COUNT) {
 			if (depth < 2)
 				break;
 			bool compares = fused_compares(base);
@@ -216,13 +221,13 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 				break;
 			producer[depth++] = n;
 		}
-		if (o.code != FX_END)
+		if (o.code != FX_COUNT)
 			ops[n++] = o;
 		line = line_after(line, ip);
 		if (!pushes && depth == 1) {
 			best = n;
 			best_next = ip->nexti;
-			best_compares = base != FX_END && fused_compares(base);
+			best_compares = base != FX_COUNT && fused_compares(base);
 			best_line = line;
 		}
 	}
@@ -230,31 +235,33 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 		return FUSED_NONE;
 
 	INSTRUCTION *t = best_next;
+	// `v < w` or `v < 5` between globals deciding a jump is the loop's own
+	// shortcut already, and a cheaper one.
+	if (best == 2 && best_compares && ops[0].code == FX_VAR_NUM && is_conditional_jump(t)
+	    && (ops[1].code == form_of(base_of(ops[1].code), FORM_VAR)
+	        || ops[1].code == form_of(base_of(ops[1].code), FORM_CONST)))
+		return FUSED_NONE;
 	line = best_line;
+	fused_code end;
 	if (is_conditional_jump(t)) {
-		run.end = FE_JUMP;
-		run.at = t;
+		end = FX_JUMP;
 		line = line_after(line, t);
 	} else if (t->opcode == Op_and || t->opcode == Op_or) {
-		run.end = FE_AND_OR;
-		run.at = t;
+		end = FX_AND_OR;
 		line = line_after(line, t);
 	} else if ((t->opcode == Op_and_final || t->opcode == Op_or_final) && is_conditional_jump(t->nexti)) {
 		// the Boolean of a truth has that truth: the final step changes nothing
-		run.end = FE_JUMP;
-		run.at = t->nexti;
-		line = line_after(line_after(line, t), t->nexti);
+		end = FX_JUMP;
+		line = line_after(line, t);
+		t = t->nexti;
+		line = line_after(line, t);
 	} else if (best_compares) {
-		run.end = FE_PUSH_BOOL;
-		run.at = t;
+		end = FX_PUSH_BOOL;
 	} else if (t->opcode == Op_store_var && t->initval() == nullptr) {
-		run.end = FE_STORE;
-		run.at = t;
+		end = FX_STORE;
 		line = line_after(line, t);
 	} else {
-		run.end = FE_PUSH;
-		run.at = t;
+		end = FX_PUSH;
 	}
-	run.line = line;
-	return record_run(run, ops, best);
+	return record_run(t, line, ops, best, end);
 }

@@ -3,39 +3,42 @@
 // arithmetic, int(), sqrt() and comparisons that leaves one value; the
 // plain loop computes it without a value node per step and hands the
 // result to the instruction after the run (a store, a jump, `&&`/`||`) or
-// pushes it. When a variable holds no plain number the instructions run one
-// by one, as the hooked loop always runs them. Only the loop (interpret.cpp)
-// reads this.
+// pushes it. When a value it reads is no plain number the instructions run
+// one by one, as the hooked loop always runs them. Only the loop
+// (interpret.cpp) reads this.
 #ifndef VORN_INTERP_FUSED_H
 #define VORN_INTERP_FUSED_H
 
 #include "awk.h"
 
-// The binary operations: arithmetic, then the comparisons.
-#define FUSED_BINARY(X) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(POW) X(EQ) X(NE) X(LT) X(GT) X(LE) X(GE)
-
 // A binary operation comes in four forms, by where its right operand is:
 // on the run's stack, a constant, a variable, a parameter.
-#define FUSED_FORMS(op) FX_##op, FX_##op##_K, FX_##op##_V, FX_##op##_P,
+#define FUSED_FORMS(op, X) X(op) X(op##_K) X(op##_V) X(op##_P)
 
+// Every op of a run, in order: pushes (a variable's number; _NUM where it is
+// compared, so it must be a number; _PURE where it is copied, so it must be
+// nothing but a number), unary operations, the binary operations (arithmetic,
+// then the comparisons), and last the ends, which hand the value on.
+#define FUSED_CODES(X) \
+	X(VAR) X(VAR_NUM) X(VAR_PURE) X(PARAM) X(PARAM_NUM) X(PARAM_PURE) X(CONST) \
+	X(NEG) X(INT) X(SQRT) \
+	FUSED_FORMS(ADD, X) FUSED_FORMS(SUB, X) FUSED_FORMS(MUL, X) FUSED_FORMS(DIV, X) \
+	FUSED_FORMS(MOD, X) FUSED_FORMS(POW, X) \
+	FUSED_FORMS(EQ, X) FUSED_FORMS(NE, X) FUSED_FORMS(LT, X) FUSED_FORMS(GT, X) \
+	FUSED_FORMS(LE, X) FUSED_FORMS(GE, X) \
+	X(PUSH) X(PUSH_BOOL) X(STORE) X(JUMP) X(AND_OR)
+
+#define FUSED_ENUM(c) FX_##c,
 enum fused_code : uint8_t {
-	FX_VAR,         // push a variable's number
-	FX_VAR_NUM,     // the same, where it is compared: it must be a number
-	FX_VAR_PURE,    // the same, where it is copied: it must be nothing but a number
-	FX_PARAM,       // push a parameter's number (frame slot `index`)
-	FX_PARAM_NUM,
-	FX_PARAM_PURE,
-	FX_CONST,
-	FX_NEG,
-	FX_INT,
-	FX_SQRT,
-	FUSED_BINARY(FUSED_FORMS)
-	FX_END,
+	FUSED_CODES(FUSED_ENUM)
+	FX_COUNT
 };
+#undef FUSED_ENUM
 
-// A comparison's variable operand must be a number, an arithmetic one
-// only have a current number.
-inline bool fused_compares(fused_code c) { return c >= FX_EQ && c < FX_END; }
+// The ends: push the number; push a comparison's Boolean; Op_store_var
+// `at` stores the number; the conditional jump `at`, or Op_and / Op_or
+// `at`, takes its truth.
+inline bool fused_compares(fused_code c) { return c >= FX_EQ && c <= FX_GE_P; }
 
 struct fused_op {
 	fused_code code;
@@ -46,22 +49,14 @@ struct fused_op {
 	};
 };
 
-// What the instruction after the run does with its value.
-enum fused_end : uint8_t {
-	FE_PUSH,        // nothing special: the number is pushed
-	FE_PUSH_BOOL,   // a comparison's Boolean is pushed
-	FE_STORE,       // Op_store_var `at` stores the number
-	FE_JUMP,        // the conditional jump `at` takes its truth
-	FE_AND_OR,      // Op_and or Op_or `at` takes its truth
+struct fused_run {
+	INSTRUCTION *at;        // FX_PUSH*: where the loop goes on; else the consumer
+	int32_t line;           // current_line once the run and its consumer ran, 0: as it was
+	uint16_t misses;        // times a value was not a plain number
+	// the ops follow, the last one an end
 };
 
-struct fused_run {
-	fused_op *ops;          // ended by FX_END
-	INSTRUCTION *at;        // FE_PUSH*: where the loop goes on; else the consumer
-	int32_t line;           // current_line once the run and its consumer ran, 0: as it was
-	fused_end end;
-	uint16_t misses;        // times a value was not a plain number
-};
+inline fused_op *fused_ops(fused_run *run) { return reinterpret_cast<fused_op *>(run + 1); }
 
 // INSTRUCTION::fused: 0 not looked at yet, 1 no run starts here, else the
 // run's index in fused_runs.
@@ -71,7 +66,7 @@ enum { FUSED_MAX_MISSES = 64 };
 // The deepest a run's double stack goes.
 enum { FUSED_DEPTH = 16 };
 
-extern fused_run *fused_runs;
+extern fused_run **fused_runs;
 
 // Looks at the instructions from `pc` on and records the run that starts
 // there, if any; answers the value for pc->fused.

@@ -462,8 +462,12 @@ static inline void store_run_number(NODE *var, AWKNUM x)
 // there and answers where the loop goes on, or nullptr when there is none
 // or a value it reads is no plain number (the instructions then run one by
 // one; nothing was changed).
-VORN_ALWAYS_INLINE static inline INSTRUCTION *run_fused(INSTRUCTION *pc)
+VORN_NOINLINE static INSTRUCTION *run_fused(INSTRUCTION *pc)
 {
+#define FUSED_LABEL(c) &&L_FX_##c,
+	static const void *const labels[FX_COUNT] = { FUSED_CODES(FUSED_LABEL) };
+#undef FUSED_LABEL
+
 	uint32_t f = pc->fused;
 	if (f == FUSED_UNSEEN) [[unlikely]] {
 		f = pc->fused = plan_fused_run(pc);
@@ -472,114 +476,119 @@ VORN_ALWAYS_INLINE static inline INSTRUCTION *run_fused(INSTRUCTION *pc)
 	}
 	if (do_lint())
 		return nullptr;     // it has something to say about unset variables
-	fused_run *run = &fused_runs[f];
+	fused_run *run = fused_runs[f];
+	const fused_op *o = fused_ops(run);
+	// The run's stack: its top in x, the items below it from st[1] on
+	// (the first push parks the empty x in st[0]).
 	double st[FUSED_DEPTH];
 	double *sp = st - 1;
-	double b;
+	double x = 0, b;
 	NODE *m, *v;
+	INSTRUCTION *at;
 
+#define NEXT goto *labels[(++o)->code]
+#define LOAD(code, from, check) \
+	L_FX_##code: \
+		m = from; \
+		if (m->type != Node_var || !check(v = m->value)) \
+			goto miss; \
+		*++sp = x; \
+		x = v->number; \
+		NEXT;
 // The right operand of a binary operation's four forms, then the operation.
-#define FUSED_OPERAND(op, check, ...) \
-	case FX_##op: \
-		b = *sp--; \
+#define BINARY(op, check, ...) \
+	L_FX_##op: \
+		b = x; \
+		x = *sp--; \
 		goto do_##op; \
-	case FX_##op##_K: \
+	L_FX_##op##_K: \
 		b = o->k; \
 		goto do_##op; \
-	case FX_##op##_V: \
+	L_FX_##op##_V: \
 		m = o->var; \
 		if (m->type != Node_var || !check(v = m->value)) \
 			goto miss; \
 		b = v->number; \
 		goto do_##op; \
-	case FX_##op##_P: \
+	L_FX_##op##_P: \
 		m = current_frame->stack[o->index]; \
 		if (m->type != Node_var || !check(v = m->value)) \
 			goto miss; \
 		b = v->number; \
 	do_##op: \
 		__VA_ARGS__; \
-		continue;
-#define FUSED_LOAD(code, from, check) \
-	case code: \
-		m = from; \
-		if (m->type != Node_var || !check(v = m->value)) \
-			goto miss; \
-		*++sp = v->number; \
-		continue;
+		NEXT;
 
-	for (const fused_op *o = run->ops;; o++) {
-		switch (o->code) {
-		FUSED_LOAD(FX_VAR, o->var, run_reads)
-		FUSED_LOAD(FX_VAR_NUM, o->var, run_compares)
-		FUSED_LOAD(FX_VAR_PURE, o->var, run_copies)
-		FUSED_LOAD(FX_PARAM, current_frame->stack[o->index], run_reads)
-		FUSED_LOAD(FX_PARAM_NUM, current_frame->stack[o->index], run_compares)
-		FUSED_LOAD(FX_PARAM_PURE, current_frame->stack[o->index], run_copies)
-		case FX_CONST:
-			*++sp = o->k;
-			continue;
-		case FX_NEG:
-			*sp = -*sp;
-			continue;
-		case FX_INT:
-			*sp = double_to_integer(*sp);
-			continue;
-		case FX_SQRT:
-			if (!(*sp >= 0))
-				goto miss;  // sqrt's warning
-			*sp = sqrt(*sp);
-			continue;
-		FUSED_OPERAND(ADD, run_reads, *sp += b)
-		FUSED_OPERAND(SUB, run_reads, *sp -= b)
-		FUSED_OPERAND(MUL, run_reads, *sp *= b)
-		// a zero divisor: the instruction's own fatal error
-		FUSED_OPERAND(DIV, run_reads, if (b == 0) goto miss; *sp /= b)
-		FUSED_OPERAND(MOD, run_reads, if (b == 0) goto miss; *sp = fmod(*sp, b))
-		FUSED_OPERAND(POW, run_reads, *sp = calc_power(*sp, b))
-		FUSED_OPERAND(EQ, run_compares, *sp = compare_double_values(*sp, b) == 0)
-		FUSED_OPERAND(NE, run_compares, *sp = compare_double_values(*sp, b) != 0)
-		FUSED_OPERAND(LT, run_compares, *sp = compare_double_values(*sp, b) < 0)
-		FUSED_OPERAND(GT, run_compares, *sp = compare_double_values(*sp, b) > 0)
-		FUSED_OPERAND(LE, run_compares, *sp = compare_double_values(*sp, b) <= 0)
-		FUSED_OPERAND(GE, run_compares, *sp = compare_double_values(*sp, b) >= 0)
-		case FX_END:
-			break;
-		default:
-			__builtin_unreachable();
-		}
-		break;
-	}
-#undef FUSED_OPERAND
-#undef FUSED_LOAD
+	goto *labels[o->code];
+	LOAD(VAR, o->var, run_reads)
+	LOAD(VAR_NUM, o->var, run_compares)
+	LOAD(VAR_PURE, o->var, run_copies)
+	LOAD(PARAM, current_frame->stack[o->index], run_reads)
+	LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
+	LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
+L_FX_CONST:
+	*++sp = x;
+	x = o->k;
+	NEXT;
+L_FX_NEG:
+	x = -x;
+	NEXT;
+L_FX_INT:
+	x = double_to_integer(x);
+	NEXT;
+L_FX_SQRT:
+	if (!(x >= 0))
+		goto miss;  // sqrt's warning
+	x = sqrt(x);
+	NEXT;
+	BINARY(ADD, run_reads, x += b)
+	BINARY(SUB, run_reads, x -= b)
+	BINARY(MUL, run_reads, x *= b)
+	// a zero divisor: the instruction's own fatal error
+	BINARY(DIV, run_reads, if (b == 0) goto miss; x /= b)
+	BINARY(MOD, run_reads, if (b == 0) goto miss; x = fmod(x, b))
+	BINARY(POW, run_reads, x = calc_power(x, b))
+	BINARY(EQ, run_compares, x = compare_double_values(x, b) == 0)
+	BINARY(NE, run_compares, x = compare_double_values(x, b) != 0)
+	BINARY(LT, run_compares, x = compare_double_values(x, b) < 0)
+	BINARY(GT, run_compares, x = compare_double_values(x, b) > 0)
+	BINARY(LE, run_compares, x = compare_double_values(x, b) <= 0)
+	BINARY(GE, run_compares, x = compare_double_values(x, b) >= 0)
+#undef NEXT
+#undef LOAD
+#undef BINARY
 
+	// The ends. A NaN is true.
+L_FX_PUSH:
 	if (run->line > 0)
 		current_line = run->line;
-	{
-		double x = st[0];
-		INSTRUCTION *at = run->at;
-		bool truth = x != 0;    // a NaN is true
-		switch (run->end) {
-		case FE_PUSH:
-			PUSH(make_number_node(x));
-			return at;
-		case FE_PUSH_BOOL:
-			PUSH(push_bool(truth));
-			return at;
-		case FE_STORE:
-			store_run_number(at->memory(), x);
-			return at->nexti;
-		case FE_JUMP:
-			return truth == (at->opcode == Op_jmp_true) ? at->target_jmp() : at->nexti;
-		case FE_AND_OR:
-			if (truth == (at->opcode == Op_or)) {
-				PUSH(push_bool(truth));
-				return at->target_jmp();
-			}
-			return at->nexti;
-		}
-		return nullptr;
+	PUSH(make_number_node(x));
+	return run->at;
+L_FX_PUSH_BOOL:
+	if (run->line > 0)
+		current_line = run->line;
+	PUSH(push_bool(x != 0));
+	return run->at;
+L_FX_STORE:
+	if (run->line > 0)
+		current_line = run->line;
+	at = run->at;
+	store_run_number(at->memory(), x);
+	return at->nexti;
+L_FX_JUMP:
+	if (run->line > 0)
+		current_line = run->line;
+	at = run->at;
+	return (x != 0) == (at->opcode == Op_jmp_true) ? at->target_jmp() : at->nexti;
+L_FX_AND_OR:
+	if (run->line > 0)
+		current_line = run->line;
+	at = run->at;
+	if ((x != 0) == (at->opcode == Op_or)) {
+		PUSH(push_bool(x != 0));
+		return at->target_jmp();
 	}
+	return at->nexti;
 
 miss:
 	if (++run->misses >= FUSED_MAX_MISSES)
