@@ -1,7 +1,8 @@
 // listing: a test-only tool. Runs vorn's start-up and parse on the same
 // command line and prints the program list, one instruction a line: the
 // opcode's name, then the variable or constant it works on. Functions
-// follow, each after a "-- function NAME" line. Nothing is run.
+// follow, each after a "-- function NAME" line. Nothing is run. With
+// --lines first, each line starts with the instruction's source line.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,12 @@ static void print_regexp(const NODE *n)
 		printf(" @/%.*s/", static_cast<int>(n->stlen), n->stptr);
 }
 
+static bool with_lines;
+
 static void print_instruction(INSTRUCTION *ip)
 {
+	if (with_lines)
+		printf("%d\t", static_cast<int>(ip->source_line));
 	fputs(opcode_name(ip->opcode), stdout);
 	switch (ip->opcode) {
 	case Op_push:
@@ -150,5 +155,11 @@ int listing_parse_program(INSTRUCTION **pcode, bool from_eval)
 
 int main(int argc, char **argv)
 {
+	if (argc > 1 && strcmp(argv[1], "--lines") == 0) {
+		with_lines = true;
+		argv[1] = argv[0];
+		argv++;
+		argc--;
+	}
 	return vorn_main(argc, argv);
 }

@@ -1,18 +1,90 @@
 // inspect.cpp: `print' of variables and fields, and `info'.
 #include <cstdio>
+#include <cstring>
 
 #include "debug/command.h"
 #include "debug/inspect.h"
 #include "debug/options.h"
 #include "debug/shell.h"
 #include "front/dump.h"
+#include "interp/interpret.h"
 #include "io/field.h"
 #include "values/array.h"
+#include "values/msg.h"
 #include "values/symbol.h"
+
+long cur_frame;
+
+// ---------------------------------------------------------------- frames
+
+NODE *find_frame(long num)
+{
+	vorn_assert(num >= 0);
+	if (num == 0)
+		return current_frame;
+	vorn_assert(prog_running == true);
+	vorn_assert(num <= fcall_count);
+	vorn_assert(fcall_list[num] != nullptr);
+	return fcall_list[num];
+}
+
+void print_func_signature(NODE *func, print_func_t print_func, FILE *fp, bool with_location)
+{
+	print_func(fp, "%s(", func->vname);
+	for (int i = 0; i < func->param_cnt; i++)
+		print_func(fp, i == 0 ? "%s" : ", %s", func->fparms[i].vname);
+	print_func(fp, ")");
+	if (with_location) {
+		INSTRUCTION *code = func->code;
+		print_func(fp, " in file `%s', line %d\n", code->source_file(), static_cast<int>(code->source_line));
+	}
+}
+
+void print_frame_position(NODE *func, const char *file, long line)
+{
+	if (func == nullptr)
+		fputs("main()", out_fp);
+	else
+		print_func_signature(func, fprintf, out_fp, false);
+	fprintf(out_fp, " at `%s':%ld", file, line);
+}
+
+void print_numbered_frame(long num)
+{
+	vorn_assert(prog_running == true);
+	NODE *f = find_frame(num);
+	if (num == 0) {
+		fprintf(out_fp, "#%ld\t ", num);
+		print_frame_position(f->func_node, current_source, current_line);
+	} else {
+		// the line of a caller is that of its call, which the frame below keeps
+		fprintf(out_fp, "#%ld\tin ", num);
+		print_frame_position(f->func_node, f->saved_source, find_frame(num - 1)->return_point->source_line);
+	}
+	fputc('\n', out_fp);
+}
+
+// ---------------------------------------------------------------- names
 
 NODE *resolve_symbol(const char *name, const char **pname)
 {
 	*pname = nullptr;
+	if (prog_running && cur_frame >= 0 && cur_frame <= fcall_count) {
+		NODE *f = find_frame(cur_frame);
+		NODE *func = f->func_node;
+		for (int i = 0; func != nullptr && i < func->param_cnt; i++) {
+			if (strcmp(func->fparms[i].vname, name) != 0)
+				continue;
+			NODE *r = f->stack != nullptr ? f->stack[i] : nullptr;
+			if (r != nullptr && r->type == Node_array_ref)
+				r = r->target_array;
+			if (r != nullptr) {
+				*pname = func->fparms[i].vname;
+				return r;
+			}
+			break;
+		}
+	}
 	NODE *r = lookup_name(name);
 	if (r == nullptr)
 		fprintf(out_fp, "no symbol `%s' in current context\n", name);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "debug/breakpoints.h"
 #include "debug/command.h"
 #include "debug/listing.h"
 #include "debug/options.h"
@@ -142,9 +143,18 @@ static bool open_for_listing(source_entry *s)
 	return true;
 }
 
-// The numbered prefix of a listed line.
-static int line_prefix(char *buf, long line)
+// The numbered prefix of a listed line; a listing of several lines marks
+// the lines with a breakpoint and the line about to run.
+static int line_prefix(char *buf, const source_entry *s, long line, bool marked)
 {
+	if (marked) {
+		bool here = prog_running && current_source != nullptr && strcmp(current_source, s->name) == 0
+			&& current_line == line;
+		if (breakpoint_at_line(s->name, line))
+			return snprintf(buf, 21, here ? "%-4ld:b=>" : "%-4ld:b  ", line);
+		if (here)
+			return snprintf(buf, 21, "%-4ld  =>", line);
+	}
 	return snprintf(buf, 21, "%-8ld", line);
 }
 
@@ -175,7 +185,7 @@ long print_lines(const char *name, long start, long count)
 
 	long line = start;
 	for (; line < start + count; line++) {
-		int plen = line_prefix(linebuf, line);
+		int plen = line_prefix(linebuf, s, line, count > 1);
 		size_t len = static_cast<size_t>(s->line_offset[line] - s->line_offset[line - 1]);
 		if (len > linebuf_size - plen - 1)
 			len = linebuf_size - plen - 1;

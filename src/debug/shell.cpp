@@ -12,10 +12,12 @@
 
 #include <readline/history.h>
 
+#include "debug/breakpoints.h"
 #include "debug/command.h"
 #include "debug/debugger.h"
 #include "debug/options.h"
 #include "debug/shell.h"
+#include "debug/stepping.h"
 #include "ext/ext.h"
 #include "interp/interpret.h"
 #include "io/io.h"
@@ -205,6 +207,7 @@ static void push_command_file(const char *name)
 void init_debugger_hooks()
 {
 	(void) add_exec_hook(debug_pre_execute, debug_post_execute);
+	frame_end_hook = delete_param_items;
 }
 
 int run_debugger()
@@ -229,6 +232,8 @@ int run_debugger()
 		exit_program(EXIT_FAILURE);
 	}
 	init_debugger_options();
+	init_breakpoint_lists();
+	reset_stop_state();
 
 	if (debugger_command_file != nullptr) {
 		push_command_file(debugger_command_file);
@@ -242,6 +247,13 @@ int run_debugger()
 }
 
 // ---------------------------------------------------------------- commands
+
+bool require_running()
+{
+	if (!prog_running)
+		debugger_error("program not running.");
+	return prog_running;
+}
 
 int do_run(command_arg *, int)
 {
@@ -306,4 +318,48 @@ int do_source(command_arg *arg, int)
 	push_cmd_src(fd, false, g_readline, close, D_source, EOF_POP);
 	cmd_src->name = estrdup(name, strlen(name));
 	return 0;
+}
+
+// ---------------------------------------------------------------- debugger code
+
+NODE *execute_code(INSTRUCTION *code)
+{
+	uint32_t saved_flags = option_flags;
+	int saved_exit_value = exit_value;
+	bool saved_exit_requested = exit_requested;
+	// the code's own rule header must not leave its kind behind: an exit
+	// in an END rule would run the END rules again
+	int saved_rule = current_rule;
+	const char *saved_source = current_source;
+	int saved_line = current_line;
+	// an item count: the stack moves when it grows
+	long mark = stack_items();
+
+	option_flags &= ~debugger_code_cleared_flags;
+	fatal_trap_armed++;
+	NODE *r = nullptr;
+	bool failed = false;
+	try {
+		(void) interpreter_entry(code);
+		r = POP_SCALAR();
+	} catch (const fatal_unwind &) {
+		(void) unwind_stack(mark);
+		failed = true;
+	}
+	fatal_trap_armed--;
+	option_flags = saved_flags;
+	current_rule = saved_rule;
+	current_source = saved_source;
+	current_line = saved_line;
+
+	// the program's own exit status stays what it was
+	if (exit_value != saved_exit_value)
+		failed = true;
+	exit_value = saved_exit_value;
+	exit_requested = saved_exit_requested;
+	if (failed && r != nullptr) {
+		DEREF(r);
+		r = nullptr;
+	}
+	return r;
 }

@@ -4,6 +4,7 @@
 #define VORN_DEBUG_SHELL_H
 
 #include "awk.h"
+#include "values/symbol.h"
 
 // A command-line reader: a new line without its line end, or null at the
 // end of input (errno 0) or on a read error (errno set).
@@ -36,12 +37,27 @@ extern source_entry *cur_srcfile;
 extern bool prog_running;
 // True once a run has ended: the next `run' starts the process again.
 extern bool want_restart;
+// prog_running, else false after the "program not running." error line.
+bool require_running();
 
 // Closes what the program and the debugger hold open; the program's output
 // goes back to standard output.
 void debugger_shutdown_io();
 
+// Option bits off while debugger code (conditions, eval) is compiled and
+// runs: lint and the compatibility modes; never the sandbox.
+constexpr uint32_t debugger_code_cleared_flags =
+	OPT_LINT_INVALID | OPT_LINT | OPT_LINT_OLD | OPT_TRADITIONAL | OPT_POSIX;
+
+// Runs compiled debugger code under the fatal trap; answers the value it
+// left on the stack, or null after a fatal error (the stack and the frames
+// are unwound to where they were).
+NODE *execute_code(INSTRUCTION *code);
+
 // ---------------------------------------------------------------- elsewhere
+
+// Writes one instruction (the trace when in_dump is false).
+void dump_instruction(INSTRUCTION *pc, print_func_t print_func, FILE *fp, bool in_dump);
 
 // The execution hooks: the check before every instruction (1: run it, 0:
 // start over at a changed pc) and the one after it.

@@ -29,6 +29,18 @@ INSTRUCTION *instruction(OPCODE op)
 	return bcalloc(op, 1, current_line);
 }
 
+int list_line(INSTRUCTION *list)
+{
+	int line = 0;
+	for (INSTRUCTION *ip = list->nexti; ip != nullptr; ip = ip->nexti) {
+		if (ip->source_line > 0)
+			line = ip->source_line;
+		if (ip == list->lasti())
+			break;
+	}
+	return line;
+}
+
 INSTRUCTION *list_create(INSTRUCTION *x)
 {
 	INSTRUCTION *l = bcalloc(Op_list, 1, 0);
@@ -305,7 +317,7 @@ void add_lint(INSTRUCTION *list, int kind)
 			ip = prev;
 		}
 		if (ip != nullptr && (ip->opcode == Op_assign || ip->opcode == Op_assign_concat)) {
-			INSTRUCTION *l = instruction(Op_lint);
+			INSTRUCTION *l = bcalloc(Op_lint, 1, list_line(list));
 			l->lint_type() = LINT_assign_in_cond;
 			list_append(list, l);
 		}
@@ -326,7 +338,7 @@ void add_lint(INSTRUCTION *list, int kind)
 	if (do_lint() && is_arith_or_test(prev->opcode)) {
 		lintwarn_at_line(line, "statement may have no effect");
 	} else if (prev->opcode == Op_push || prev->opcode == Op_push_i) {
-		INSTRUCTION *l = instruction(Op_lint);
+		INSTRUCTION *l = bcalloc(Op_lint, 1, list_line(list));
 		l->lint_type() = LINT_no_effect;
 		list_append(list, l);
 	}
@@ -497,11 +509,12 @@ INSTRUCTION *mk_concat(INSTRUCTION *left, INSTRUCTION *right)
 	} else if (is_single_op(left, Op_push)) {
 		flag = CONCAT_VAR_FIRST;
 	}
-	INSTRUCTION *c = instruction(Op_concat);
+	INSTRUCTION *l = list_merge(left, right);
+	INSTRUCTION *c = bcalloc(Op_concat, 1, list_line(l));
 	c->expr_count() = count;
 	c->concat_flag() = flag;
 	raise_max_args(count);
-	return list_append(list_merge(left, right), c);
+	return list_append(l, c);
 }
 
 // ---------------------------------------------------------------- comparisons
@@ -629,17 +642,17 @@ INSTRUCTION *build_assignment(INSTRUCTION *target, INSTRUCTION *value, INSTRUCTI
 
 	if (tp->opcode == Op_push_lhs && tp->memory()->type == Node_var && tp->memory()->assign_hook != nullptr) {
 		tp->do_reference() = 0;
-		INSTRUCTION *a = instruction(Op_var_assign);
+		INSTRUCTION *a = bcalloc(Op_var_assign, 1, list_line(l));
 		a->assign_ctxt() = op->opcode;
 		a->assign_var() = tp->memory()->assign_hook;
 		list_append(l, a);
 	} else if (tp->opcode == Op_field_spec_lhs) {
-		INSTRUCTION *a = instruction(Op_field_assign);
+		INSTRUCTION *a = bcalloc(Op_field_assign, 1, list_line(l));
 		a->assign_ctxt() = op->opcode;
 		tp->target_assign() = a;
 		list_append(l, a);
 	} else if (tp->opcode == Op_subscript_lhs) {
-		INSTRUCTION *a = instruction(Op_subscript_assign);
+		INSTRUCTION *a = bcalloc(Op_subscript_assign, 1, list_line(l));
 		a->assign_ctxt() = op->opcode;
 		list_append(l, a);
 	}
@@ -678,10 +691,10 @@ INSTRUCTION *optimize_assignment(INSTRUCTION *list)
 	if (last->opcode == Op_subscript_assign) {
 		if (fuse_store_sub(list))
 			return list;
-		return list_append(list, instruction(Op_pop));
+		return list_append(list, bcalloc(Op_pop, 1, list_line(list)));
 	}
 	if ((last->opcode != Op_assign && last->opcode != Op_field_assign) || single(list))
-		return list_append(list, instruction(Op_pop));
+		return list_append(list, bcalloc(Op_pop, 1, list_line(list)));
 
 	for (INSTRUCTION *ip = list->nexti; ip != last; ip = ip->nexti) {
 		switch (ip->opcode) {
@@ -752,7 +765,7 @@ INSTRUCTION *optimize_assignment(INSTRUCTION *list)
 			break;
 		}
 	}
-	return list_append(list, instruction(Op_pop));
+	return list_append(list, bcalloc(Op_pop, 1, list_line(list)));
 }
 
 // ---------------------------------------------------------------- expression lists
@@ -968,14 +981,15 @@ INSTRUCTION *snode(INSTRUCTION *args, INSTRUCTION *r)
 			r->expr_count() = n;
 			list_append(args, r);
 			INSTRUCTION *a = nullptr;
+			int line = list_line(args);
 			if (ip->opcode == Op_push_lhs && ip->memory()->type == Node_var && ip->memory()->assign_hook != nullptr) {
-				a = instruction(Op_var_assign);
+				a = bcalloc(Op_var_assign, 1, line);
 				a->assign_var() = ip->memory()->assign_hook;
 			} else if (ip->opcode == Op_field_spec_lhs) {
-				a = instruction(Op_field_assign);
+				a = bcalloc(Op_field_assign, 1, line);
 				ip->target_assign() = a;
 			} else if (ip->opcode == Op_subscript_lhs) {
-				a = instruction(Op_subscript_assign);
+				a = bcalloc(Op_subscript_assign, 1, line);
 			}
 			if (a != nullptr) {
 				a->assign_ctxt() = Op_sub_builtin;
@@ -1085,20 +1099,20 @@ static INSTRUCTION *assignment_form(INSTRUCTION *var, OPCODE ctxt)
 		tp = last;
 		tp->opcode = Op_push_lhs;
 		if (tp->memory()->type == Node_var && tp->memory()->assign_hook != nullptr) {
-			a = instruction(Op_var_assign);
+			a = bcalloc(Op_var_assign, 1, list_line(var));
 			a->assign_var() = tp->memory()->assign_hook;
 		}
 		break;
 	case Op_field_spec:
 		tp = last;
 		tp->opcode = Op_field_spec_lhs;
-		a = instruction(Op_field_assign);
+		a = bcalloc(Op_field_assign, 1, list_line(var));
 		tp->target_assign() = a;
 		break;
 	case Op_subscript:
 		tp = last;
 		tp->opcode = Op_subscript_lhs;
-		a = instruction(Op_subscript_assign);
+		a = bcalloc(Op_subscript_assign, 1, list_line(var));
 		break;
 	default:
 		break;

@@ -9,6 +9,11 @@
 char *take_token_text(INSTRUCTION *tok);
 void free_token(INSTRUCTION *tok);
 
+// The line of the list's last instruction that has one: what an
+// instruction added at the end of a statement carries (the lexer has
+// already read the next token, whose line may be later).
+int list_line(INSTRUCTION *list);
+
 INSTRUCTION *push_constant(NODE *n, const char *profile_text);
 INSTRUCTION *make_field_zero();
 void raise_max_args(long n);

@@ -137,25 +137,29 @@ INSTRUCTION *mk_nextfile(INSTRUCTION *ip)
 	return list_create(ip);
 }
 
-static INSTRUCTION *value_or_empty(INSTRUCTION *value)
+// The value of `exit' or `return', "" when none was written; that one
+// belongs to the keyword's line.
+static INSTRUCTION *value_or_empty(INSTRUCTION *value, int line)
 {
 	if (value != nullptr)
 		return value;
-	return list_create(push_constant(dupnode(Nnull_string), nullptr));
+	INSTRUCTION *push = push_constant(dupnode(Nnull_string), nullptr);
+	push->source_line = line;
+	return list_create(push);
 }
 
 INSTRUCTION *mk_exit(INSTRUCTION *ip, INSTRUCTION *value)
 {
 	ip->target_end() = ip_end;
 	ip->target_atexit() = ip_atexit;
-	return list_append(value_or_empty(value), ip);
+	return list_append(value_or_empty(value, ip->source_line), ip);
 }
 
 INSTRUCTION *mk_return(INSTRUCTION *ip, INSTRUCTION *value)
 {
 	if (called_from_eval)
 		ip->opcode = Op_K_return_from_eval;
-	return list_append(value_or_empty(value), ip);
+	return list_append(value_or_empty(value, ip->source_line), ip);
 }
 
 static bool is_print_of_record(INSTRUCTION *items)
@@ -288,12 +292,12 @@ INSTRUCTION *build_condition(INSTRUCTION *cond, INSTRUCTION *ifp, INSTRUCTION *t
 			bcfree(elsep);
 		}
 	}
-	INSTRUCTION *jmp = instruction(Op_jmp);
+	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, 0);
 	jmp->target_jmp() = false_branch->lasti();
 	list_prepend(false_branch, jmp);
 
 	add_lint(cond, LINT_assign_in_cond);
-	INSTRUCTION *jf = instruction(Op_jmp_false);
+	INSTRUCTION *jf = bcalloc(Op_jmp_false, 1, list_line(cond));
 	jf->target_jmp() = jmp->nexti;
 	list_append(cond, jf);
 	if (keep && ifp != nullptr) {
@@ -317,7 +321,7 @@ INSTRUCTION *mk_while(INSTRUCTION *whilep, INSTRUCTION *cond, INSTRUCTION *body)
 	add_lint(cond, LINT_assign_in_cond);
 	INSTRUCTION *first_c = cond->nexti;
 	INSTRUCTION *end = no_op();
-	INSTRUCTION *jf = instruction(Op_jmp_false);
+	INSTRUCTION *jf = bcalloc(Op_jmp_false, 1, list_line(cond));
 	jf->target_jmp() = end;
 	list_append(cond, jf);
 	if (do_pretty_print() && whilep != nullptr) {
@@ -332,7 +336,7 @@ INSTRUCTION *mk_while(INSTRUCTION *whilep, INSTRUCTION *cond, INSTRUCTION *body)
 	if (body == nullptr)
 		body = list_create(no_op());
 	fix_break_continue(body, end, first_c);
-	INSTRUCTION *jmp = instruction(Op_jmp);
+	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, 0);
 	jmp->target_jmp() = first_c;
 	list_merge(cond, body);
 	list_append(cond, jmp);
@@ -352,7 +356,7 @@ INSTRUCTION *mk_do(INSTRUCTION *dop, INSTRUCTION *body, INSTRUCTION *cond)
 	add_lint(cond, LINT_assign_in_cond);
 	INSTRUCTION *first_c = cond->nexti;
 	fix_break_continue(body, end, first_c);
-	INSTRUCTION *jt = instruction(Op_jmp_true);
+	INSTRUCTION *jt = bcalloc(Op_jmp_true, 1, list_line(cond));
 	jt->target_jmp() = top;
 	list_merge(body, cond);
 	list_append(body, jt);
@@ -376,7 +380,7 @@ INSTRUCTION *build_for_loop(INSTRUCTION *forp, INSTRUCTION *init, INSTRUCTION *c
 	INSTRUCTION *end = no_op();
 	if (cond != nullptr) {
 		add_lint(cond, LINT_assign_in_cond);
-		INSTRUCTION *jf = instruction(Op_jmp_false);
+		INSTRUCTION *jf = bcalloc(Op_jmp_false, 1, list_line(cond));
 		jf->target_jmp() = end;
 		list_append(cond, jf);
 	} else {
@@ -390,7 +394,7 @@ INSTRUCTION *build_for_loop(INSTRUCTION *forp, INSTRUCTION *init, INSTRUCTION *c
 		cnt = counter();
 		list_prepend(body, cnt);
 	}
-	INSTRUCTION *jmp = instruction(Op_jmp);
+	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, 0);
 	jmp->target_jmp() = first_c;
 	INSTRUCTION *cont = incr != nullptr ? incr->nexti : jmp;
 	fix_break_continue(body, end, cont);
@@ -489,7 +493,7 @@ INSTRUCTION *mk_arrayfor(INSTRUCTION *forp, INSTRUCTION *var, INSTRUCTION *array
 		fix_break_continue(body, final, incr);
 		list_merge(l, body);
 	}
-	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, line);
+	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, 0);
 	jmp->target_jmp() = incr;
 	list_append(l, jmp);
 	list_append(l, final);
@@ -583,8 +587,8 @@ INSTRUCTION *mk_switch(INSTRUCTION *switchp, INSTRUCTION *exp, INSTRUCTION *case
 	}
 
 	INSTRUCTION *end = no_op();
-	INSTRUCTION *pop = instruction(Op_pop);
-	INSTRUCTION *jmp = instruction(Op_jmp);
+	INSTRUCTION *pop = bcalloc(Op_pop, 1, list_line(exp));
+	INSTRUCTION *jmp = bcalloc(Op_jmp, 1, 0);
 	jmp->target_jmp() = default_start != nullptr ? default_start : end;
 	dispatch = dispatch != nullptr ? list_append(dispatch, pop) : list_create(pop);
 	list_append(dispatch, jmp);
@@ -629,8 +633,8 @@ INSTRUCTION *mk_range(INSTRUCTION *e1, INSTRUCTION *e2)
 	add_lint(e1, LINT_assign_in_cond);
 	add_lint(e2, LINT_assign_in_cond);
 	INSTRUCTION *lr = bcalloc(Op_line_range, do_pretty_print() ? 2 : 1, e1->nexti->source_line);
-	INSTRUCTION *cp1 = instruction(Op_cond_pair);
-	INSTRUCTION *cp2 = instruction(Op_cond_pair);
+	INSTRUCTION *cp1 = bcalloc(Op_cond_pair, 1, list_line(e1));
+	INSTRUCTION *cp2 = bcalloc(Op_cond_pair, 1, list_line(e2));
 	INSTRUCTION *end = no_op();
 	lr->target_jmp() = e2->nexti;
 	lr->triggered() = 0;
@@ -695,7 +699,7 @@ INSTRUCTION *add_rule(INSTRUCTION *pattern, INSTRUCTION *action)
 			line_span(pattern, &lo, &hi);
 			vorn_assert(lo > 0);
 			first = lo;
-			INSTRUCTION *jf = instruction(Op_jmp_false);
+			INSTRUCTION *jf = bcalloc(Op_jmp_false, 1, list_line(pattern));
 			jf->target_jmp() = end;
 			list_append(pattern, jf);
 			if (action == nullptr) {

@@ -29,6 +29,7 @@ long max_args = 0;
 
 NODE **fcall_list = nullptr;
 long fcall_count = 0;
+void (*frame_end_hook)() = nullptr;
 static long fcall_list_size = 0;
 
 exec_state *exec_state_stack = nullptr;
@@ -203,8 +204,11 @@ static INSTRUCTION *end_frame(NODE *caller)
 	}
 	if (sp != nullptr)
 		put_param_slots(sp, func->param_cnt);
-	if (do_profile() || do_debug())
+	if (do_profile() || do_debug()) {
 		pop_frame_list();
+		if (do_debug() && frame_end_hook != nullptr)
+			frame_end_hook();
+	}
 	current_source = caller->saved_source;
 	current_frame = caller;
 	INSTRUCTION *cont = fr->return_point->nexti;

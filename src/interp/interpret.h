@@ -57,6 +57,9 @@ void dump_call_stack(FILE *fp);
 // Active frames for the profiler and the debugger: element 1 the newest caller.
 extern NODE **fcall_list;
 extern long fcall_count;
+// Called under -D after a frame has left the list: the debugger drops what
+// it watches of the frame's parameters (it sits above this layer).
+extern void (*frame_end_hook)();
 
 // The variable node an assignment replaces the value of.
 NODE *variable_lvalue(NODE *n, bool warn);

@@ -273,3 +273,90 @@ vorn 'BEGIN { s = "a" x "b" x "c" x "d" x "e" x "f"; print s }' => abcdef
 
 # a chain of 200,000 operators compiles in linear time
 vorn 'BEGIN { printf "BEGIN { x = a0"; for (i = 1; i < 200000; i++) printf " || a%d && b", i; print "; print x, y = 1 && 2 && z }" }' > p.awk && vorn -f p.awk => 0 0
+
+# Source lines: every instruction carries the line of its statement (0 for a
+# plain jump), never the line of the token the parser read after it.
+=== lines: a loop's condition jump and the body's pop stay on their lines
+$ listing --lines -f loop.awk | sed -n '2,15p'
+file loop.awk
+| BEGIN {
+|   for (i = 1; i <= 5; i++) {
+|     s += i
+|   }
+|   print s
+| }
+> 2	Op_store_var i 1
+> 2	Op_push i
+> 2	Op_push_i 5
+> 2	Op_leq
+> 2	Op_jmp_false
+> 3	Op_push i
+> 3	Op_push_lhs s
+> 3	Op_assign_plus
+> 3	Op_pop
+> 2	Op_push_lhs i
+> 2	Op_postincrement
+> 2	Op_pop
+> 0	Op_jmp
+> 0	Op_no_op
+
+=== lines: while, if/else, do-while, ?:, an assign hook, exit without a value
+$ listing --lines -f ctl.awk | sed -n '2,43p'
+file ctl.awk
+| BEGIN {
+|   while (i < 3) {
+|     i++
+|   }
+|   if (i > 2)
+|     print "big"
+|   else
+|     print "small"
+|   do {
+|     i--
+|   } while (i > 0)
+|   x = i ? 1 : 2
+|   NR = f()
+|   exit
+| }
+> 2	Op_push i
+> 2	Op_push_i 3
+> 2	Op_less
+> 2	Op_jmp_false
+> 3	Op_push_lhs i
+> 3	Op_postincrement
+> 3	Op_pop
+> 0	Op_jmp
+> 0	Op_no_op
+> 5	Op_push i
+> 5	Op_push_i 2
+> 5	Op_greater
+> 5	Op_jmp_false
+> 6	Op_push_i "big"
+> 6	Op_K_print
+> 0	Op_jmp
+> 8	Op_push_i "small"
+> 8	Op_K_print
+> 0	Op_no_op
+> 10	Op_push_lhs i
+> 10	Op_postdecrement
+> 10	Op_pop
+> 11	Op_push i
+> 11	Op_push_i 0
+> 11	Op_greater
+> 11	Op_jmp_true
+> 0	Op_no_op
+> 12	Op_push i
+> 12	Op_jmp_false
+> 12	Op_push_i 1
+> 0	Op_jmp
+> 12	Op_push_i 2
+> 0	Op_no_op
+> 12	Op_store_var x
+> 13	Op_func_call f
+> 13	Op_var_update
+> 13	Op_push_lhs NR
+> 13	Op_assign
+> 13	Op_var_assign
+> 13	Op_pop
+> 14	Op_push_i ""
+> 14	Op_K_exit

@@ -381,6 +381,10 @@ $ printf 'list 99999999999999999999\nbreak nosuch\nbreak g "x"\ninfo\nhelp 5\nli
 > error: syntax error
 > error: syntax error
 > error: syntax error
+> error: invalid breakpoint number
+> error: invalid breakpoint number
+> error: program not running.
+> error: invalid breakpoint number
 file f.awk
 | function g(x) {
 |   return x + 1
@@ -407,7 +411,7 @@ file p.awk
 | }
 
 === the commands of later stages parse and answer nothing yet
-$ printf 'break 3 "x > 1"\nbreak p.awk:3\ntbreak\nclear 3\nwatch x\ndisplay\nundisplay 1\nbacktrace -2\nframe 1\ndown\nstep 2\nnext\nfinish\nreturn -5\nset x = 5\nprintf "%%d\\n", x, "y"\ndump\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
+$ printf 'backtrace -2\nframe 1\ndown\nset x = 5\nprintf "%%d\\n", x, "y"\ndump\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
 > listsize = 15
 file p.awk
 | BEGIN {
