@@ -458,16 +458,11 @@ static inline void store_run_number(NODE *var, AWKNUM x)
 		force_string(t1);
 }
 
-// The plain loop at an Op_push or Op_push_i: runs the fused run that starts
-// there and answers where the loop goes on, or nullptr when there is none
-// or a value it reads is no plain number (the instructions then run one by
-// one; nothing was changed).
-VORN_NOINLINE static INSTRUCTION *run_fused(INSTRUCTION *pc)
+// The fused run that starts at an Op_push or Op_push_i, or nullptr (then,
+// or when a value it reads is no plain number, the instructions run one by
+// one).
+VORN_ALWAYS_INLINE static inline fused_run *fused_run_at(INSTRUCTION *pc)
 {
-#define FUSED_LABEL(c) &&L_FX_##c,
-	static const void *const labels[FX_COUNT] = { FUSED_CODES(FUSED_LABEL) };
-#undef FUSED_LABEL
-
 	uint32_t f = pc->fused;
 	if (f == FUSED_UNSEEN) [[unlikely]] {
 		f = pc->fused = plan_fused_run(pc);
@@ -476,124 +471,7 @@ VORN_NOINLINE static INSTRUCTION *run_fused(INSTRUCTION *pc)
 	}
 	if (do_lint())
 		return nullptr;     // it has something to say about unset variables
-	fused_run *run = fused_runs[f];
-	const fused_op *o = fused_ops(run);
-	// The run's stack: its top in x, the items below it from st[1] on
-	// (the first push parks the empty x in st[0]).
-	double st[FUSED_DEPTH];
-	double *sp = st - 1;
-	double x = 0, b;
-	NODE *m, *v;
-	INSTRUCTION *at;
-
-#define NEXT goto *labels[(++o)->code]
-#define LOAD(code, from, check) \
-	L_FX_##code: \
-		m = from; \
-		if (m->type != Node_var || !check(v = m->value)) \
-			goto miss; \
-		*++sp = x; \
-		x = v->number; \
-		NEXT;
-// The right operand of a binary operation's four forms, then the operation.
-#define BINARY(op, check, ...) \
-	L_FX_##op: \
-		b = x; \
-		x = *sp--; \
-		goto do_##op; \
-	L_FX_##op##_K: \
-		b = o->k; \
-		goto do_##op; \
-	L_FX_##op##_V: \
-		m = o->var; \
-		if (m->type != Node_var || !check(v = m->value)) \
-			goto miss; \
-		b = v->number; \
-		goto do_##op; \
-	L_FX_##op##_P: \
-		m = current_frame->stack[o->index]; \
-		if (m->type != Node_var || !check(v = m->value)) \
-			goto miss; \
-		b = v->number; \
-	do_##op: \
-		__VA_ARGS__; \
-		NEXT;
-
-	goto *labels[o->code];
-	LOAD(VAR, o->var, run_reads)
-	LOAD(VAR_NUM, o->var, run_compares)
-	LOAD(VAR_PURE, o->var, run_copies)
-	LOAD(PARAM, current_frame->stack[o->index], run_reads)
-	LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
-	LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
-L_FX_CONST:
-	*++sp = x;
-	x = o->k;
-	NEXT;
-L_FX_NEG:
-	x = -x;
-	NEXT;
-L_FX_INT:
-	x = double_to_integer(x);
-	NEXT;
-L_FX_SQRT:
-	if (!(x >= 0))
-		goto miss;  // sqrt's warning
-	x = sqrt(x);
-	NEXT;
-	BINARY(ADD, run_reads, x += b)
-	BINARY(SUB, run_reads, x -= b)
-	BINARY(MUL, run_reads, x *= b)
-	// a zero divisor: the instruction's own fatal error
-	BINARY(DIV, run_reads, if (b == 0) goto miss; x /= b)
-	BINARY(MOD, run_reads, if (b == 0) goto miss; x = fmod(x, b))
-	BINARY(POW, run_reads, x = calc_power(x, b))
-	BINARY(EQ, run_compares, x = compare_double_values(x, b) == 0)
-	BINARY(NE, run_compares, x = compare_double_values(x, b) != 0)
-	BINARY(LT, run_compares, x = compare_double_values(x, b) < 0)
-	BINARY(GT, run_compares, x = compare_double_values(x, b) > 0)
-	BINARY(LE, run_compares, x = compare_double_values(x, b) <= 0)
-	BINARY(GE, run_compares, x = compare_double_values(x, b) >= 0)
-#undef NEXT
-#undef LOAD
-#undef BINARY
-
-	// The ends. A NaN is true.
-L_FX_PUSH:
-	if (run->line > 0)
-		current_line = run->line;
-	PUSH(make_number_node(x));
-	return run->at;
-L_FX_PUSH_BOOL:
-	if (run->line > 0)
-		current_line = run->line;
-	PUSH(push_bool(x != 0));
-	return run->at;
-L_FX_STORE:
-	if (run->line > 0)
-		current_line = run->line;
-	at = run->at;
-	store_run_number(at->memory(), x);
-	return at->nexti;
-L_FX_JUMP:
-	if (run->line > 0)
-		current_line = run->line;
-	at = run->at;
-	return (x != 0) == (at->opcode == Op_jmp_true) ? at->target_jmp() : at->nexti;
-L_FX_AND_OR:
-	if (run->line > 0)
-		current_line = run->line;
-	at = run->at;
-	if ((x != 0) == (at->opcode == Op_or)) {
-		PUSH(push_bool(x != 0));
-		return at->target_jmp();
-	}
-	return at->nexti;
-
-miss:
-	if (++run->misses >= FUSED_MAX_MISSES)
-		pc->fused = FUSED_NONE;
-	return nullptr;
+	return fused_runs[f];
 }
 
 // A name-table subscript written "awk::x" names the global x, as the
@@ -879,6 +757,17 @@ static int interpret(INSTRUCTION *pc)
 	NODE *m, *r, *t1, *t2;
 	NODE **lhs;
 	AWKNUM x, x2;
+	// A fused run (plain loop only): the run, its op, and its stack: the top
+	// in fx, the items below it from fst[1] on (the first push parks the
+	// empty fx in fst[0]).
+	fused_run *frun = nullptr;
+	const fused_op *fo = nullptr;
+	double fst[FUSED_DEPTH];
+	double *fsp = nullptr;
+	double fx = 0, fb = 0;
+#define FUSED_LABEL(c) &&L_FX_##c,
+	static const void *const fused_labels[FX_COUNT] = { FUSED_CODES(FUSED_LABEL) };
+#undef FUSED_LABEL
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
@@ -950,13 +839,10 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_push_i):
 			if constexpr (!Hooked) {
-				if (pc->fused != FUSED_NONE) {
-					if (INSTRUCTION *to = run_fused(pc)) {
-						ni = to;
-						NEXT_OP;
-					}
-				}
+				if (pc->fused != FUSED_NONE && (frun = fused_run_at(pc)) != nullptr)
+					goto start_fused_run;
 			}
+		push_i_one_by_one:
 			m = pc->memory();
 			if constexpr (!Hooked) {
 				// `$3`: the field goes on the stack, not 3
@@ -974,13 +860,10 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_push_arg):
 		CASE(Op_push_arg_untyped): {
 			if constexpr (!Hooked) {
-				if (pc->fused != FUSED_NONE) {
-					if (INSTRUCTION *to = run_fused(pc)) {
-						ni = to;
-						NEXT_OP;
-					}
-				}
+				if (pc->fused != FUSED_NONE && (frun = fused_run_at(pc)) != nullptr)
+					goto start_fused_run;
 			}
+		push_one_by_one:
 			m = pc->memory();
 			if (m->type == Node_var) {
 				r = m->value;
@@ -1927,7 +1810,20 @@ static int interpret(INSTRUCTION *pc)
 			}
 			if (m->type == Node_ext_func)
 				fatal("function `%s' not defined", pc->func_name());
-			ni = setup_frame(pc);
+			if constexpr (!Hooked) {
+				ni = enter_call_fast(pc);
+				if (ni == nullptr)
+					ni = setup_frame(pc);
+			} else {
+				ni = setup_frame(pc);
+			}
+			if constexpr (!Hooked) {
+				// the function's Op_func, done here
+				current_source = ni->source_file();
+				if (ni->source_line > 0)
+					current_line = ni->source_line;
+				ni = ni->nexti;
+			}
 			NEXT_OP;
 
 		CASE(Op_indirect_func_call):
@@ -1936,6 +1832,12 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_K_return):
 			m = POP_SCALAR();
+			if constexpr (!Hooked) {
+				if ((ni = leave_call_fast()) != nullptr) {
+					PUSH(m);
+					NEXT_OP;
+				}
+			}
 			ni = unwind_stack(current_frame->stack_mark);
 			PUSH(m);
 			NEXT_OP;
@@ -1963,6 +1865,133 @@ static int interpret(INSTRUCTION *pc)
 		}
 		pc = ni;
 	}
+
+	// ---------------------------------------------------- fused runs
+	// Reached from the plain loop's Op_push and Op_push_i only (the hooked
+	// loop runs every instruction itself).
+
+start_fused_run: __attribute__((unused));
+	fo = fused_ops(frun);
+	fsp = fst - 1;
+	fx = 0;
+	goto *fused_labels[fo->code];
+
+#define NEXT goto *fused_labels[(++fo)->code]
+#define LOAD(code, from, check) \
+	L_FX_##code: \
+		m = from; \
+		if (m->type != Node_var || !check(t1 = m->value)) \
+			goto fused_miss; \
+		*++fsp = fx; \
+		fx = t1->number; \
+		NEXT;
+// The right operand of a binary operation's four forms, then the operation.
+#define BINARY(op, check, ...) \
+	L_FX_##op: \
+		fb = fx; \
+		fx = *fsp--; \
+		goto do_##op; \
+	L_FX_##op##_K: \
+		fb = fo->k; \
+		goto do_##op; \
+	L_FX_##op##_V: \
+		m = fo->var; \
+		if (m->type != Node_var || !check(t1 = m->value)) \
+			goto fused_miss; \
+		fb = t1->number; \
+		goto do_##op; \
+	L_FX_##op##_P: \
+		m = current_frame->stack[fo->index]; \
+		if (m->type != Node_var || !check(t1 = m->value)) \
+			goto fused_miss; \
+		fb = t1->number; \
+	do_##op: \
+		__VA_ARGS__; \
+		NEXT;
+
+	LOAD(VAR, fo->var, run_reads)
+	LOAD(VAR_NUM, fo->var, run_compares)
+	LOAD(VAR_PURE, fo->var, run_copies)
+	LOAD(PARAM, current_frame->stack[fo->index], run_reads)
+	LOAD(PARAM_NUM, current_frame->stack[fo->index], run_compares)
+	LOAD(PARAM_PURE, current_frame->stack[fo->index], run_copies)
+L_FX_CONST:
+	*++fsp = fx;
+	fx = fo->k;
+	NEXT;
+L_FX_NEG:
+	fx = -fx;
+	NEXT;
+L_FX_INT:
+	fx = double_to_integer(fx);
+	NEXT;
+L_FX_SQRT:
+	if (!(fx >= 0))
+		goto fused_miss;    // sqrt's warning
+	fx = sqrt(fx);
+	NEXT;
+	BINARY(ADD, run_reads, fx += fb)
+	BINARY(SUB, run_reads, fx -= fb)
+	BINARY(MUL, run_reads, fx *= fb)
+	// a zero divisor: the instruction's own fatal error
+	BINARY(DIV, run_reads, if (fb == 0) goto fused_miss; fx /= fb)
+	BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = fmod(fx, fb))
+	BINARY(POW, run_reads, fx = calc_power(fx, fb))
+	BINARY(EQ, run_compares, fx = compare_double_values(fx, fb) == 0)
+	BINARY(NE, run_compares, fx = compare_double_values(fx, fb) != 0)
+	BINARY(LT, run_compares, fx = compare_double_values(fx, fb) < 0)
+	BINARY(GT, run_compares, fx = compare_double_values(fx, fb) > 0)
+	BINARY(LE, run_compares, fx = compare_double_values(fx, fb) <= 0)
+	BINARY(GE, run_compares, fx = compare_double_values(fx, fb) >= 0)
+#undef NEXT
+#undef LOAD
+#undef BINARY
+
+	// The ends. A NaN is true.
+L_FX_PUSH:
+	if (frun->line > 0)
+		current_line = frun->line;
+	PUSH(make_number_node(fx));
+	ni = frun->at;
+	goto fused_done;
+L_FX_PUSH_BOOL:
+	if (frun->line > 0)
+		current_line = frun->line;
+	PUSH(push_bool(fx != 0));
+	ni = frun->at;
+	goto fused_done;
+L_FX_STORE:
+	if (frun->line > 0)
+		current_line = frun->line;
+	store_run_number(frun->at->memory(), fx);
+	ni = frun->at->nexti;
+	goto fused_done;
+L_FX_JUMP:
+	if (frun->line > 0)
+		current_line = frun->line;
+	ni = frun->at;
+	ni = (fx != 0) == (ni->opcode == Op_jmp_true) ? ni->target_jmp() : ni->nexti;
+	goto fused_done;
+L_FX_AND_OR:
+	if (frun->line > 0)
+		current_line = frun->line;
+	ni = frun->at;
+	if ((fx != 0) == (ni->opcode == Op_or)) {
+		PUSH(push_bool(fx != 0));
+		ni = ni->target_jmp();
+	} else {
+		ni = ni->nexti;
+	}
+fused_done:
+	pc = ni;
+	DISPATCH();
+
+fused_miss:
+	if (++frun->misses >= FUSED_MAX_MISSES)
+		pc->fused = FUSED_NONE;
+	if (pc->opcode == Op_push_i)
+		goto push_i_one_by_one;
+	goto push_one_by_one;
 }
 
 int r_interpret(INSTRUCTION *code)
