@@ -163,10 +163,10 @@ static void pop_frame_list()
 
 NODE *spare_frames[MAX_SPARE_PARAMS + 1];
 
-static NODE *new_frame_block(int pcount)
+// A zeroed block of `size` bytes at p made a frame with `pcount` slots.
+static NODE *init_frame_block(char *p, int pcount)
 {
-	size_t size = (1 + static_cast<size_t>(pcount)) * sizeof(NODE) + static_cast<size_t>(pcount) * sizeof(NODE *);
-	NODE *fr = static_cast<NODE *>(ezalloc(size, "setup_frame", "sp"));
+	NODE *fr = reinterpret_cast<NODE *>(p);
 	if (pcount > 0) {
 		NODE **sp = reinterpret_cast<NODE **>(fr + 1 + pcount);
 		for (int i = 0; i < pcount; i++)
@@ -174,6 +174,20 @@ static NODE *new_frame_block(int pcount)
 		fr->stack = sp;
 	}
 	return fr;
+}
+
+// A new block; blocks that go back to a list come in batches of about
+// 16 KB, as nodes do, the rest of a batch put on the list.
+static NODE *new_frame_block(int pcount)
+{
+	size_t size = (1 + static_cast<size_t>(pcount)) * sizeof(NODE) + static_cast<size_t>(pcount) * sizeof(NODE *);
+	if (pcount > MAX_SPARE_PARAMS)
+		return init_frame_block(static_cast<char *>(ezalloc(size, "setup_frame", "sp")), pcount);
+	size_t count = size >= 16384 ? 1 : 16384 / size;
+	char *batch = static_cast<char *>(ezalloc(count * size, "setup_frame", "sp"));
+	for (size_t i = 1; i < count; i++)
+		put_frame_block(init_frame_block(batch + i * size, pcount), pcount);
+	return init_frame_block(batch, pcount);
 }
 
 // A frame node with its slots, every slot node zero.

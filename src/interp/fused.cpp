@@ -96,6 +96,12 @@ static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n
 	fused_run *run = static_cast<fused_run *>(emalloc(size, "plan_fused_run", "run"));
 	memset(run, 0, size);
 	run->at = at;
+	if (end == FX_JUMP) {
+		// the jump decided in advance
+		bool on_true = at->opcode == Op_jmp_true;
+		run->at = on_true ? at->target_jmp() : at->nexti;
+		run->if_false = on_true ? at->nexti : at->target_jmp();
+	}
 	run->line = line;
 	fused_op *o = fused_ops(run);
 	memcpy(o, ops, n * sizeof(fused_op));

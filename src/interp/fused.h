@@ -50,7 +50,10 @@ struct fused_op {
 };
 
 struct fused_run {
-	INSTRUCTION *at;        // FX_PUSH*: where the loop goes on; else the consumer
+	// FX_PUSH*: where the loop goes on; FX_JUMP: where it goes when the value
+	// is true; else the consumer
+	INSTRUCTION *at;
+	INSTRUCTION *if_false;  // FX_JUMP: where it goes when the value is false
 	int32_t line;           // current_line once the run and its consumer ran, 0: as it was
 	uint16_t misses;        // times a value was not a plain number
 	// the ops follow, the last one an end

@@ -88,26 +88,26 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
 	if (arg_count > pcount || pcount > MAX_SPARE_PARAMS || (fr = spare_frames[pcount]) == nullptr
 	    || pc->opcode != Op_func_call || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
 		return nullptr;
-	NODE **args = stack_cursor - arg_count + 1;
+	NODE **arg = stack_cursor - arg_count + 1;
+	NODE **end = stack_cursor + 1;
 	const NODE *field0 = fields_arr[0];
-	NODE **sp = fr->stack;
-	const NODE *parms = f->fparms;
-	int i = 0;
-	for (; i < arg_count; i++) {
+	NODE **sp = fr->stack, **sp_end = sp + pcount;
+	const NODE *parm = f->fparms;
+	for (; arg != end; arg++, sp++, parm++) {
 		// the value moves into its slot with the stack's reference; any
 		// other argument leaves it all to the general case, which sets
 		// every slot again
-		NODE *m = args[i];
+		NODE *m = *arg;
 		if (m->type != Node_val || m == field0) [[unlikely]]
 			return nullptr;
-		NODE *r = sp[i];
-		r->vname = parms[i].vname;
+		NODE *r = *sp;
+		r->vname = parm->vname;
 		r->type = Node_var;
 		r->value = m;
 	}
-	for (; i < pcount; i++) {
-		NODE *r = sp[i];
-		r->vname = parms[i].vname;
+	for (; sp != sp_end; sp++, parm++) {
+		NODE *r = *sp;
+		r->vname = parm->vname;
 		r->type = Node_var_new;
 	}
 	spare_frames[pcount] = *reinterpret_cast<NODE **>(fr);

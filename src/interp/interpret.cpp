@@ -761,13 +761,6 @@ static int interpret(INSTRUCTION *pc)
 	// in fx, the items below it from fst[1] on (the first push parks the
 	// empty fx in fst[0]).
 	fused_run *frun = nullptr;
-	const fused_op *fo = nullptr;
-	double fst[FUSED_DEPTH];
-	double *fsp = nullptr;
-	double fx = 0, fb = 0;
-#define FUSED_LABEL(c) &&L_FX_##c,
-	static const void *const fused_labels[FX_COUNT] = { FUSED_CODES(FUSED_LABEL) };
-#undef FUSED_LABEL
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
@@ -905,6 +898,21 @@ static int interpret(INSTRUCTION *pc)
 				if (do_lint() && m->value == Nnull_string)
 					lintwarn(isparam ? "reference to uninitialized argument `%s'"
 					                 : "reference to uninitialized variable `%s'", m->vname);
+				if constexpr (!Hooked) {
+					// `return p`: the value goes back without a stop on the stack
+					if (ni->opcode == Op_K_return) {
+						r = dupnode(m->value);
+						if (INSTRUCTION *to = leave_call_fast()) {
+							if (ni->source_line > 0)
+								current_line = ni->source_line;
+							PUSH(r);
+							ni = to;
+							NEXT_OP;
+						}
+						PUSH(r);
+						break;
+					}
+				}
 				PUSH(dupnode(m->value));
 				break;
 			case Node_var_new:
@@ -1871,117 +1879,128 @@ static int interpret(INSTRUCTION *pc)
 	// loop runs every instruction itself).
 
 start_fused_run: __attribute__((unused));
-	fo = fused_ops(frun);
-	fsp = fst - 1;
-	fx = 0;
-	goto *fused_labels[fo->code];
-
-#define NEXT goto *fused_labels[(++fo)->code]
+	{
+		// The run's stack: its top in fx, the items below it from st[1] on
+		// (the first push parks the empty fx in st[0]). A switch, not the
+		// loop's computed jumps, keeps all this in registers: nothing here
+		// lives across a dispatch.
+		double st[FUSED_DEPTH];
+		double *sp = st - 1;
+		double fx = 0, fb;
+		const fused_op *o = fused_ops(frun);
+		NODE *fm, *fv;
+		for (;; o++) {
+			switch (o->code) {
 #define LOAD(code, from, check) \
-	L_FX_##code: \
-		m = from; \
-		if (m->type != Node_var || !check(t1 = m->value)) \
-			goto fused_miss; \
-		*++fsp = fx; \
-		fx = t1->number; \
-		NEXT;
+			case FX_##code: \
+				fm = from; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				*++sp = fx; \
+				fx = fv->number; \
+				continue;
 // The right operand of a binary operation's four forms, then the operation.
 #define BINARY(op, check, ...) \
-	L_FX_##op: \
-		fb = fx; \
-		fx = *fsp--; \
-		goto do_##op; \
-	L_FX_##op##_K: \
-		fb = fo->k; \
-		goto do_##op; \
-	L_FX_##op##_V: \
-		m = fo->var; \
-		if (m->type != Node_var || !check(t1 = m->value)) \
-			goto fused_miss; \
-		fb = t1->number; \
-		goto do_##op; \
-	L_FX_##op##_P: \
-		m = current_frame->stack[fo->index]; \
-		if (m->type != Node_var || !check(t1 = m->value)) \
-			goto fused_miss; \
-		fb = t1->number; \
-	do_##op: \
-		__VA_ARGS__; \
-		NEXT;
+			case FX_##op: \
+				fb = fx; \
+				fx = *sp--; \
+				goto do_##op; \
+			case FX_##op##_K: \
+				fb = o->k; \
+				goto do_##op; \
+			case FX_##op##_V: \
+				fm = o->var; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				fb = fv->number; \
+				goto do_##op; \
+			case FX_##op##_P: \
+				fm = current_frame->stack[o->index]; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				fb = fv->number; \
+			do_##op: \
+				__VA_ARGS__; \
+				continue;
 
-	LOAD(VAR, fo->var, run_reads)
-	LOAD(VAR_NUM, fo->var, run_compares)
-	LOAD(VAR_PURE, fo->var, run_copies)
-	LOAD(PARAM, current_frame->stack[fo->index], run_reads)
-	LOAD(PARAM_NUM, current_frame->stack[fo->index], run_compares)
-	LOAD(PARAM_PURE, current_frame->stack[fo->index], run_copies)
-L_FX_CONST:
-	*++fsp = fx;
-	fx = fo->k;
-	NEXT;
-L_FX_NEG:
-	fx = -fx;
-	NEXT;
-L_FX_INT:
-	fx = double_to_integer(fx);
-	NEXT;
-L_FX_SQRT:
-	if (!(fx >= 0))
-		goto fused_miss;    // sqrt's warning
-	fx = sqrt(fx);
-	NEXT;
-	BINARY(ADD, run_reads, fx += fb)
-	BINARY(SUB, run_reads, fx -= fb)
-	BINARY(MUL, run_reads, fx *= fb)
-	// a zero divisor: the instruction's own fatal error
-	BINARY(DIV, run_reads, if (fb == 0) goto fused_miss; fx /= fb)
-	BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = fmod(fx, fb))
-	BINARY(POW, run_reads, fx = calc_power(fx, fb))
-	BINARY(EQ, run_compares, fx = compare_double_values(fx, fb) == 0)
-	BINARY(NE, run_compares, fx = compare_double_values(fx, fb) != 0)
-	BINARY(LT, run_compares, fx = compare_double_values(fx, fb) < 0)
-	BINARY(GT, run_compares, fx = compare_double_values(fx, fb) > 0)
-	BINARY(LE, run_compares, fx = compare_double_values(fx, fb) <= 0)
-	BINARY(GE, run_compares, fx = compare_double_values(fx, fb) >= 0)
-#undef NEXT
+			LOAD(VAR, o->var, run_reads)
+			LOAD(VAR_NUM, o->var, run_compares)
+			LOAD(VAR_PURE, o->var, run_copies)
+			LOAD(PARAM, current_frame->stack[o->index], run_reads)
+			LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
+			LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
+			case FX_CONST:
+				*++sp = fx;
+				fx = o->k;
+				continue;
+			case FX_NEG:
+				fx = -fx;
+				continue;
+			case FX_INT:
+				fx = double_to_integer(fx);
+				continue;
+			case FX_SQRT:
+				if (!(fx >= 0))
+					goto fused_miss;    // sqrt's warning
+				fx = sqrt(fx);
+				continue;
+			BINARY(ADD, run_reads, fx += fb)
+			BINARY(SUB, run_reads, fx -= fb)
+			BINARY(MUL, run_reads, fx *= fb)
+			// a zero divisor: the instruction's own fatal error
+			BINARY(DIV, run_reads, if (fb == 0) goto fused_miss; fx /= fb)
+			BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = fmod(fx, fb))
+			BINARY(POW, run_reads, fx = calc_power(fx, fb))
+			BINARY(EQ, run_compares, fx = compare_double_values(fx, fb) == 0)
+			BINARY(NE, run_compares, fx = compare_double_values(fx, fb) != 0)
+			BINARY(LT, run_compares, fx = compare_double_values(fx, fb) < 0)
+			BINARY(GT, run_compares, fx = compare_double_values(fx, fb) > 0)
+			BINARY(LE, run_compares, fx = compare_double_values(fx, fb) <= 0)
+			BINARY(GE, run_compares, fx = compare_double_values(fx, fb) >= 0)
 #undef LOAD
 #undef BINARY
 
-	// The ends. A NaN is true.
-L_FX_PUSH:
-	if (frun->line > 0)
-		current_line = frun->line;
-	PUSH(make_number_node(fx));
-	ni = frun->at;
-	goto fused_done;
-L_FX_PUSH_BOOL:
-	if (frun->line > 0)
-		current_line = frun->line;
-	PUSH(push_bool(fx != 0));
-	ni = frun->at;
-	goto fused_done;
-L_FX_STORE:
-	if (frun->line > 0)
-		current_line = frun->line;
-	store_run_number(frun->at->memory(), fx);
-	ni = frun->at->nexti;
-	goto fused_done;
-L_FX_JUMP:
-	if (frun->line > 0)
-		current_line = frun->line;
-	ni = frun->at;
-	ni = (fx != 0) == (ni->opcode == Op_jmp_true) ? ni->target_jmp() : ni->nexti;
-	goto fused_done;
-L_FX_AND_OR:
-	if (frun->line > 0)
-		current_line = frun->line;
-	ni = frun->at;
-	if ((fx != 0) == (ni->opcode == Op_or)) {
-		PUSH(push_bool(fx != 0));
-		ni = ni->target_jmp();
-	} else {
-		ni = ni->nexti;
+			// The ends. A NaN is true.
+			case FX_PUSH:
+				if (frun->line > 0)
+					current_line = frun->line;
+				PUSH(make_number_node(fx));
+				ni = frun->at;
+				goto fused_done;
+			case FX_PUSH_BOOL:
+				if (frun->line > 0)
+					current_line = frun->line;
+				PUSH(push_bool(fx != 0));
+				ni = frun->at;
+				goto fused_done;
+			case FX_STORE:
+				if (frun->line > 0)
+					current_line = frun->line;
+				store_run_number(frun->at->memory(), fx);
+				ni = frun->at->nexti;
+				goto fused_done;
+			case FX_JUMP:
+				if (frun->line > 0)
+					current_line = frun->line;
+				ni = fx != 0 ? frun->at : frun->if_false;
+				goto fused_done;
+			case FX_AND_OR:
+				if (frun->line > 0)
+					current_line = frun->line;
+				ni = frun->at;
+				if ((fx != 0) == (ni->opcode == Op_or)) {
+					PUSH(push_bool(fx != 0));
+					ni = ni->target_jmp();
+				} else {
+					ni = ni->nexti;
+				}
+				goto fused_done;
+			default:
+				__builtin_unreachable();
+			}
+		}
 	}
+
 fused_done:
 	pc = ni;
 	DISPATCH();
