@@ -349,8 +349,10 @@ VORN_NOINLINE static INSTRUCTION *setup_frame_general(INSTRUCTION *pc)
 
 INSTRUCTION *setup_frame(INSTRUCTION *pc)
 {
-	if (INSTRUCTION *first = enter_call_fast(pc))
-		return first;
+	if (pc->opcode == Op_func_call) {
+		if (INSTRUCTION *first = enter_call_fast(pc))
+			return first;
+	}
 	return setup_frame_general(pc);
 }
 

@@ -267,7 +267,7 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 		end = FX_STORE;
 		line = line_after(line, t);
 	} else {
-		end = FX_PUSH;
+		end = t->opcode == Op_func_call ? FX_CALL : FX_PUSH;
 	}
 	return record_run(t, line, ops, best, end);
 }

@@ -26,7 +26,7 @@
 	FUSED_FORMS(MOD, X) FUSED_FORMS(POW, X) \
 	FUSED_FORMS(EQ, X) FUSED_FORMS(NE, X) FUSED_FORMS(LT, X) FUSED_FORMS(GT, X) \
 	FUSED_FORMS(LE, X) FUSED_FORMS(GE, X) \
-	X(PUSH) X(PUSH_BOOL) X(STORE) X(JUMP) X(AND_OR)
+	X(PUSH) X(CALL) X(PUSH_BOOL) X(STORE) X(JUMP) X(AND_OR)
 
 #define FUSED_ENUM(c) FX_##c,
 enum fused_code : uint8_t {
@@ -35,9 +35,10 @@ enum fused_code : uint8_t {
 };
 #undef FUSED_ENUM
 
-// The ends: push the number; push a comparison's Boolean; Op_store_var
-// `at` stores the number; the conditional jump `at`, or Op_and / Op_or
-// `at`, takes its truth.
+// The ends: push the number; push it and make the call `at` (an
+// Op_func_call); push a comparison's Boolean; Op_store_var `at` stores the
+// number; the conditional jump `at`, or Op_and / Op_or `at`, takes its
+// truth.
 inline bool fused_compares(fused_code c) { return c >= FX_EQ && c <= FX_GE_P; }
 
 struct fused_op {

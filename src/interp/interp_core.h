@@ -40,7 +40,10 @@ inline void put_frame_block(NODE *fr, int pcount)
 }
 
 // The slots of an ended frame let their values go and become fresh nodes
-// for the next call, which names them.
+// for the next call, which names them and sets their kind. A scalar slot
+// holds nothing but its value (variable_lvalue clears what an array
+// reference made scalar kept), an unused one nothing at all; an array or a
+// reference is cleared whole.
 VORN_ALWAYS_INLINE inline void clear_frame_slots(NODE *fr, int pcount)
 {
 	NODE **sp = fr->stack;
@@ -54,10 +57,12 @@ VORN_ALWAYS_INLINE inline void clear_frame_slots(NODE *fr, int pcount)
 				else
 					unref_node(v);
 			}
-		} else if (r->type == Node_var_array) {
-			release_array_slot(r);
+			r->value = nullptr;
+		} else if (r->type != Node_var_new) {
+			if (r->type == Node_var_array)
+				release_array_slot(r);
+			memset(static_cast<void *>(r), 0, sizeof(NODE));
 		}
-		memset(static_cast<void *>(r), 0, sizeof(NODE));
 	}
 }
 
@@ -76,8 +81,9 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_frame(NODE *fr, NODE *f, INSTRUCTIO
 	return f->code;
 }
 
-// setup_frame's common case: a direct call with plain values for some or
-// all of the parameters, a block ready, nobody keeping the list of frames.
+// setup_frame's common case for a direct call (Op_func_call) with plain
+// values for some or all of the parameters, a block ready, nobody keeping
+// the list of frames.
 // Answers the function's first instruction, or nullptr for the general case.
 VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
 {
@@ -86,7 +92,7 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
 	long arg_count = pc->arg_count();
 	NODE *fr;
 	if (arg_count > pcount || pcount > MAX_SPARE_PARAMS || (fr = spare_frames[pcount]) == nullptr
-	    || pc->opcode != Op_func_call || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
+	    || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
 		return nullptr;
 	NODE **arg = stack_cursor - arg_count + 1;
 	NODE **end = stack_cursor + 1;

@@ -377,6 +377,7 @@ NODE *variable_lvalue(NODE *n, bool warn)
 		}
 		n->type = Node_var;
 		n->value = dupnode(Nnull_string);
+		n->passed_array = nullptr;  // a scalar keeps nothing but its value
 		break;
 	}
 	case Node_var_array:
@@ -1967,6 +1968,15 @@ start_fused_run: __attribute__((unused));
 				PUSH(make_number_node(fx));
 				ni = frun->at;
 				goto fused_done;
+			case FX_CALL:
+				if (frun->line > 0)
+					current_line = frun->line;
+				PUSH(make_number_node(fx));
+				pc = frun->at;
+				if (pc->source_line > 0)
+					current_line = pc->source_line;
+				ni = pc->nexti;
+				goto L_Op_func_call;
 			case FX_PUSH_BOOL:
 				if (frun->line > 0)
 					current_line = frun->line;
