@@ -115,6 +115,34 @@ static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n
 	return fused_count++;
 }
 
+// A push of a variable or parameter followed by a binary operation whose
+// right operand is no stack item becomes one op; answers the new count.
+static int pair_up(fused_op *ops, int n)
+{
+	int out = 0;
+	for (int i = 0; i < n; i++) {
+		fused_code l = ops[i].code;
+		bool left_var = l == FX_VAR || l == FX_VAR_NUM, left_param = l == FX_PARAM || l == FX_PARAM_NUM;
+		fused_code r = i + 1 < n ? ops[i + 1].code : FX_COUNT;
+		if ((left_var || left_param) && r >= FX_ADD && r < FX_ADD_VK && (r - FX_ADD) % 4 != FORM_STACK) {
+			int op = (r - FX_ADD) / 4, form = (r - FX_ADD) % 4;
+			fused_op p = ops[i + 1];
+			// the six pair forms: VK VV VP PK PV PP
+			int pair = (left_param ? 3 : 0) + (form == FORM_CONST ? 0 : form == FORM_VAR ? 1 : 2);
+			p.code = static_cast<fused_code>(FX_ADD_VK + op * 6 + pair);
+			if (left_var)
+				p.left_var = ops[i].var;
+			else
+				p.left_index = ops[i].index;
+			ops[out++] = p;
+			i++;
+			continue;
+		}
+		ops[out++] = ops[i];
+	}
+	return out;
+}
+
 uint32_t plan_fused_run(INSTRUCTION *pc)
 {
 	if (pc->opcode != Op_push && pc->opcode != Op_push_i)
@@ -269,5 +297,5 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 	} else {
 		end = t->opcode == Op_func_call ? FX_CALL : FX_PUSH;
 	}
-	return record_run(t, line, ops, best, end);
+	return record_run(t, line, ops, pair_up(ops, best), end);
 }

@@ -12,8 +12,13 @@
 #include "awk.h"
 
 // A binary operation comes in four forms, by where its right operand is:
-// on the run's stack, a constant, a variable, a parameter.
+// on the run's stack, a constant, a variable, a parameter; and in six more
+// that also push their left operand first, a variable or a parameter.
 #define FUSED_FORMS(op, X) X(op) X(op##_K) X(op##_V) X(op##_P)
+#define FUSED_PAIRS(op, X) X(op##_VK) X(op##_VV) X(op##_VP) X(op##_PK) X(op##_PV) X(op##_PP)
+#define FUSED_BINARY(F, X) \
+	F(ADD, X) F(SUB, X) F(MUL, X) F(DIV, X) F(MOD, X) F(POW, X) \
+	F(EQ, X) F(NE, X) F(LT, X) F(GT, X) F(LE, X) F(GE, X)
 
 // Every op of a run, in order: pushes (a variable's number; _NUM where it is
 // compared, so it must be a number; _PURE where it is copied, so it must be
@@ -22,10 +27,8 @@
 #define FUSED_CODES(X) \
 	X(VAR) X(VAR_NUM) X(VAR_PURE) X(PARAM) X(PARAM_NUM) X(PARAM_PURE) X(CONST) \
 	X(NEG) X(INT) X(SQRT) \
-	FUSED_FORMS(ADD, X) FUSED_FORMS(SUB, X) FUSED_FORMS(MUL, X) FUSED_FORMS(DIV, X) \
-	FUSED_FORMS(MOD, X) FUSED_FORMS(POW, X) \
-	FUSED_FORMS(EQ, X) FUSED_FORMS(NE, X) FUSED_FORMS(LT, X) FUSED_FORMS(GT, X) \
-	FUSED_FORMS(LE, X) FUSED_FORMS(GE, X) \
+	FUSED_BINARY(FUSED_FORMS, X) \
+	FUSED_BINARY(FUSED_PAIRS, X) \
 	X(PUSH) X(CALL) X(PUSH_BOOL) X(STORE) X(JUMP) X(AND_OR)
 
 #define FUSED_ENUM(c) FX_##c,
@@ -43,10 +46,14 @@ inline bool fused_compares(fused_code c) { return c >= FX_EQ && c <= FX_GE_P; }
 
 struct fused_op {
 	fused_code code;
-	int32_t index;          // parameter forms: the frame slot
+	int32_t index;          // parameter forms: the (right operand's) frame slot
 	union {
-		NODE *var;          // variable forms: the variable
+		NODE *var;          // variable forms: the (right operand's) variable
 		double k;           // FX_CONST, constant forms: the constant's number
+	};
+	union {                 // pair forms: the left operand
+		NODE *left_var;
+		int64_t left_index;
 	};
 };
 

@@ -1901,21 +1901,39 @@ start_fused_run: __attribute__((unused));
 				fx = fv->number; \
 				continue;
 // The right operand of a binary operation's four forms, then the operation.
+// A pair form pushes its left operand, then goes on as the plain form.
+#define PAIR_LEFT(code, from, check, then) \
+			case FX_##code: \
+				fm = from; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				*++sp = fx; \
+				fx = fv->number; \
+				goto then;
 #define BINARY(op, check, ...) \
+			PAIR_LEFT(op##_VK, o->left_var, check, op##_K) \
+			PAIR_LEFT(op##_VV, o->left_var, check, op##_V) \
+			PAIR_LEFT(op##_VP, o->left_var, check, op##_P) \
+			PAIR_LEFT(op##_PK, current_frame->stack[o->left_index], check, op##_K) \
+			PAIR_LEFT(op##_PV, current_frame->stack[o->left_index], check, op##_V) \
+			PAIR_LEFT(op##_PP, current_frame->stack[o->left_index], check, op##_P) \
 			case FX_##op: \
 				fb = fx; \
 				fx = *sp--; \
 				goto do_##op; \
 			case FX_##op##_K: \
+			op##_K: \
 				fb = o->k; \
 				goto do_##op; \
 			case FX_##op##_V: \
+			op##_V: \
 				fm = o->var; \
 				if (fm->type != Node_var || !check(fv = fm->value)) \
 					goto fused_miss; \
 				fb = fv->number; \
 				goto do_##op; \
 			case FX_##op##_P: \
+			op##_P: \
 				fm = current_frame->stack[o->index]; \
 				if (fm->type != Node_var || !check(fv = fm->value)) \
 					goto fused_miss; \
@@ -1959,6 +1977,7 @@ start_fused_run: __attribute__((unused));
 			BINARY(LE, run_compares, fx = compare_double_values(fx, fb) <= 0)
 			BINARY(GE, run_compares, fx = compare_double_values(fx, fb) >= 0)
 #undef LOAD
+#undef PAIR_LEFT
 #undef BINARY
 
 			// The ends. A NaN is true.
