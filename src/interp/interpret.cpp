@@ -906,7 +906,7 @@ static int interpret(INSTRUCTION *pc)
 						if (INSTRUCTION *to = leave_call_fast()) {
 							if (ni->source_line > 0)
 								current_line = ni->source_line;
-							PUSH(r);
+							*++stack_cursor = r;    // where the caller's frame was
 							ni = to;
 							NEXT_OP;
 						}
@@ -1000,6 +1000,16 @@ static int interpret(INSTRUCTION *pc)
 		plus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number + x2);
+			if constexpr (!Hooked) {
+				// `return a + b`
+				if (ni->opcode == Op_K_return) {
+					pc = ni;
+					if (pc->source_line > 0)
+						current_line = pc->source_line;
+					ni = pc->nexti;
+					goto L_Op_K_return;
+				}
+			}
 			NEXT_OP;
 
 		CASE(Op_minus_i):
@@ -1843,7 +1853,7 @@ static int interpret(INSTRUCTION *pc)
 			m = POP_SCALAR();
 			if constexpr (!Hooked) {
 				if ((ni = leave_call_fast()) != nullptr) {
-					PUSH(m);
+					*++stack_cursor = m;    // where the caller's frame was
 					NEXT_OP;
 				}
 			}
