@@ -459,20 +459,17 @@ static inline void store_run_number(NODE *var, AWKNUM x)
 		force_string(t1);
 }
 
-// The fused run that starts at an Op_push or Op_push_i, or nullptr (then,
-// or when a value it reads is no plain number, the instructions run one by
+// A fused run starts at this Op_push or Op_push_i and may go (when it does
+// not, or a value it reads is no plain number, the instructions run one by
 // one).
-VORN_ALWAYS_INLINE static inline fused_run *fused_run_at(INSTRUCTION *pc)
+VORN_ALWAYS_INLINE static inline bool fused_run_ready(INSTRUCTION *pc)
 {
-	uint32_t f = pc->fused;
-	if (f == FUSED_UNSEEN) [[unlikely]] {
-		f = pc->fused = plan_fused_run(pc);
-		if (f == FUSED_NONE)
-			return nullptr;
+	if (pc->fused == FUSED_UNSEEN) [[unlikely]] {
+		pc->fused = plan_fused_run(pc);
+		if (pc->fused == FUSED_NONE)
+			return false;
 	}
-	if (do_lint())
-		return nullptr;     // it has something to say about unset variables
-	return fused_runs[f];
+	return !do_lint();  // it has something to say about unset variables
 }
 
 // A name-table subscript written "awk::x" names the global x, as the
@@ -761,7 +758,6 @@ static int interpret(INSTRUCTION *pc)
 	// A fused run (plain loop only): the run, its op, and its stack: the top
 	// in fx, the items below it from fst[1] on (the first push parks the
 	// empty fx in fst[0]).
-	fused_run *frun = nullptr;
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
@@ -833,7 +829,7 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_push_i):
 			if constexpr (!Hooked) {
-				if (pc->fused != FUSED_NONE && (frun = fused_run_at(pc)) != nullptr)
+				if (pc->fused != FUSED_NONE && fused_run_ready(pc))
 					goto start_fused_run;
 			}
 		push_i_one_by_one:
@@ -854,7 +850,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_push_arg):
 		CASE(Op_push_arg_untyped): {
 			if constexpr (!Hooked) {
-				if (pc->fused != FUSED_NONE && (frun = fused_run_at(pc)) != nullptr)
+				if (pc->fused != FUSED_NONE && fused_run_ready(pc))
 					goto start_fused_run;
 			}
 		push_one_by_one:
@@ -1898,6 +1894,7 @@ start_fused_run: __attribute__((unused));
 		double st[FUSED_DEPTH];
 		double *sp = st - 1;
 		double fx = 0, fb;
+		fused_run *frun = fused_runs[pc->fused];
 		const fused_op *o = fused_ops(frun);
 		NODE *fm, *fv;
 		for (;; o++) {
@@ -2045,7 +2042,7 @@ fused_done:
 	DISPATCH();
 
 fused_miss:
-	if (++frun->misses >= FUSED_MAX_MISSES)
+	if (++fused_runs[pc->fused]->misses >= FUSED_MAX_MISSES)
 		pc->fused = FUSED_NONE;
 	if (pc->opcode == Op_push_i)
 		goto push_i_one_by_one;
