@@ -85,16 +85,18 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_frame(NODE *fr, NODE *f, INSTRUCTIO
 // values for some or all of the parameters, a block ready, nobody keeping
 // the list of frames.
 // Answers the function's first instruction, or nullptr for the general case.
-VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
+// `last`, when given, is the last argument, not pushed (a fused run made it).
+VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *last = nullptr)
 {
 	NODE *f = pc->func_body();
 	int pcount = f->param_cnt;
 	long arg_count = pc->arg_count();
+	long pushed = last == nullptr ? arg_count : arg_count - 1;
 	NODE *fr;
 	if (arg_count > pcount || pcount > MAX_SPARE_PARAMS || (fr = spare_frames[pcount]) == nullptr
 	    || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
 		return nullptr;
-	NODE **arg = stack_cursor - arg_count + 1;
+	NODE **arg = stack_cursor - pushed + 1;
 	NODE **end = stack_cursor + 1;
 	const NODE *field0 = fields_arr[0];
 	NODE **sp = fr->stack, **sp_end = sp + pcount;
@@ -111,6 +113,12 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
 		r->type = Node_var;
 		r->value = m;
 	}
+	if (last != nullptr) {
+		NODE *r = *sp++;
+		r->vname = parm++->vname;
+		r->type = Node_var;
+		r->value = last;
+	}
 	for (; sp != sp_end; sp++, parm++) {
 		NODE *r = *sp;
 		r->vname = parm->vname;
@@ -119,7 +127,7 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc)
 	spare_frames[pcount] = *reinterpret_cast<NODE **>(fr);
 	fr->valref = 0;
 	fr->type = Node_frame;
-	DECR_SP(arg_count);
+	DECR_SP(pushed);
 	return enter_frame(fr, f, pc);
 }
 

@@ -1832,6 +1832,7 @@ static int interpret(INSTRUCTION *pc)
 			} else {
 				ni = setup_frame(pc);
 			}
+		entered_function:
 			if constexpr (!Hooked) {
 				// the function's Op_func, done here
 				current_source = ni->source_file();
@@ -1997,10 +1998,15 @@ start_fused_run: __attribute__((unused));
 			case FX_CALL:
 				if (frun->line > 0)
 					current_line = frun->line;
-				PUSH(make_number_node(fx));
+				t1 = make_number_node(fx);
 				pc = frun->at;
 				if (pc->source_line > 0)
 					current_line = pc->source_line;
+				// the number goes straight into its slot
+				if ((m = pc->func_body()) != nullptr && m->type == Node_func
+				    && (ni = enter_call_fast(pc, t1)) != nullptr)
+					goto entered_function;
+				PUSH(t1);
 				ni = pc->nexti;
 				goto L_Op_func_call;
 			case FX_PUSH_BOOL:
