@@ -3,7 +3,7 @@
 MAKEFLAGS += --no-print-directory
 
 JOBS := $(shell nproc 2>/dev/null || echo 4)
-PKGS := cmake g++ make bison libmpfr-dev libgmp-dev libreadline-dev libgtest-dev googletest pkg-config
+PKGS := cmake g++ make bison libmpfr-dev libgmp-dev libreadline-dev libgtest-dev googletest pkg-config tmux
 
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin

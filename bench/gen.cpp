@@ -385,6 +385,56 @@ int expect(const std::string &name, const char *path, long n)
             c += l.find("kola") != std::string_view::npos || l.find("kora") != std::string_view::npos;
         });
         o.fmt("%ld\n", c);
+    } else if (name == "re_alt") {
+        long c = 0;
+        each_line(data, [&](std::string_view l, const Fields &) {
+            c += l.find("kola") != std::string_view::npos || l.find("kora") != std::string_view::npos ||
+                 l.find("xyzzy") != std::string_view::npos;
+        });
+        o.fmt("%ld\n", c);
+    } else if (name == "re_foobar") {
+        // f, one or more o, "ba", r or z, at the end of the line
+        long c = 0;
+        each_line(data, [&](std::string_view l, const Fields &) {
+            size_t s = l.size();
+            if (s < 5 || (l[s - 1] != 'r' && l[s - 1] != 'z') || l[s - 2] != 'a' || l[s - 3] != 'b')
+                return;
+            size_t i = s - 3;
+            while (i > 0 && l[i - 1] == 'o')
+                i--;
+            c += i < s - 3 && i > 0 && l[i - 1] == 'f';
+        });
+        o.fmt("%ld\n", c);
+    } else if (name == "re_dotstar") {
+        long c = 0;
+        each_line(data, [&](std::string_view l, const Fields &) {
+            size_t p = l.find("foo");
+            c += p != std::string_view::npos && l.find('d', p + 3) != std::string_view::npos;
+        });
+        o.fmt("%ld\n", c);
+    } else if (name == "re_class") {
+        // a capital, one or more small letters, a blank, a digit
+        long c = 0;
+        each_line(data, [&](std::string_view l, const Fields &) {
+            for (size_t i = 0; i < l.size(); i++) {
+                if (l[i] < 'A' || l[i] > 'Z')
+                    continue;
+                size_t j = i + 1;
+                while (j < l.size() && l[j] >= 'a' && l[j] <= 'z')
+                    j++;
+                if (j > i + 1 && j + 1 < l.size() && l[j] == ' ' && is_digit(l[j + 1])) {
+                    c++;
+                    break;
+                }
+            }
+        });
+        o.fmt("%ld\n", c);
+    } else if (name == "re_field") {
+        long c = 0;
+        each_line(data, [&](std::string_view, const Fields &f) {
+            c += f.size() > 1 && !f[1].empty() && std::all_of(f[1].begin(), f[1].end(), is_digit);
+        });
+        o.fmt("%ld\n", c);
     } else if (name == "gsub") {
         long count = 0, t = 0;
         each_line(data, [&](std::string_view l, const Fields &) {
@@ -547,6 +597,15 @@ int expect(const std::string &name, const char *path, long n)
         }
         o.put(s);
         o.put("\n");
+    } else if (name == "int_array") {
+        // a[-7] = 7, then a[i] = i % 10 for i < n, summed 20 times
+        long s = 0;
+        for (int r = 0; r < 20; r++)
+            for (long i = 0; i < n; i++)
+                s += i % 10;
+        o.fmt("%ld %ld\n", s + 7, n + 1);
+    } else if (name == "startup") {
+        // BEGIN { } prints nothing
     } else {
         fprintf(stderr, "gen: no expected result for workload %s\n", name.c_str());
         return 2;

@@ -96,7 +96,7 @@ elsif ($mode eq 'row') {
             $vnote = $fail if $a eq 'vorn';
         }
         else {
-            $line .= sprintf ' %8.3f %7.1f', $t, $mb;
+            $line .= sprintf $t < 0.01 ? ' %8.5f %7.1f' : ' %8.3f %7.1f', $t, $mb;
         }
     }
     if ($have_mawk) {

@@ -1,10 +1,13 @@
 // Runs one command and reports its wall time and peak resident memory.
 //
-//   timeit TIMEOUT STDIN STDOUT STDERR -- COMMAND ARGS...
+//   timeit [--repeat N] TIMEOUT STDIN STDOUT STDERR -- COMMAND ARGS...
 //
 // prints "SECONDS MAXRSS_KB STATUS" on its own standard output; STATUS is
-// the exit code, 128+N for a signal, or "timeout".
+// the exit code, 128+N for a signal, or "timeout". With --repeat the command
+// runs N times in a row: SECONDS is the median of the runs, MAXRSS_KB the
+// largest, STATUS the first that was not 0 (the runs stop there).
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,9 +15,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 static pid_t child;
 static volatile sig_atomic_t timed_out;
@@ -36,19 +41,20 @@ static void redirect(const char *path, int fd, int flags)
     close(f);
 }
 
-int main(int argc, char **argv)
+struct Run {
+    double secs;
+    long rss;
+    std::string status;
+};
+
+static Run run_once(unsigned limit, char **argv)
 {
-    if (argc < 7 || strcmp(argv[5], "--") != 0) {
-        fprintf(stderr, "usage: timeit TIMEOUT STDIN STDOUT STDERR -- COMMAND ARGS...\n");
-        return 2;
-    }
-    unsigned limit = (unsigned)atoi(argv[1]);
     timespec t0, t1;
     clock_gettime(CLOCK_MONOTONIC, &t0);
     child = fork();
     if (child < 0) {
         perror("timeit: fork");
-        return 2;
+        exit(2);
     }
     if (child == 0) {
         setpgid(0, 0);
@@ -60,7 +66,7 @@ int main(int argc, char **argv)
         _exit(127);
     }
     setpgid(child, child);
-    signal(SIGALRM, on_alarm);
+    timed_out = 0;
     if (limit)
         alarm(limit);
     int status;
@@ -68,16 +74,53 @@ int main(int argc, char **argv)
     while (wait4(child, &status, 0, &ru) < 0) {
         if (errno != EINTR) {
             perror("timeit: wait4");
-            return 2;
+            exit(2);
         }
     }
+    alarm(0);
     clock_gettime(CLOCK_MONOTONIC, &t1);
-    double secs = (double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    Run r;
+    r.secs = (double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    r.rss = ru.ru_maxrss;
     if (timed_out)
-        printf("%.4f %ld timeout\n", secs, ru.ru_maxrss);
+        r.status = "timeout";
     else if (WIFSIGNALED(status))
-        printf("%.4f %ld %d\n", secs, ru.ru_maxrss, 128 + WTERMSIG(status));
+        r.status = std::to_string(128 + WTERMSIG(status));
     else
-        printf("%.4f %ld %d\n", secs, ru.ru_maxrss, WEXITSTATUS(status));
+        r.status = std::to_string(WEXITSTATUS(status));
+    return r;
+}
+
+int main(int argc, char **argv)
+{
+    long repeat = 1;
+    if (argc > 2 && strcmp(argv[1], "--repeat") == 0) {
+        repeat = atol(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 7 || strcmp(argv[5], "--") != 0 || repeat < 1) {
+        fprintf(stderr, "usage: timeit [--repeat N] TIMEOUT STDIN STDOUT STDERR -- COMMAND ARGS...\n");
+        return 2;
+    }
+    unsigned limit = (unsigned)atoi(argv[1]);
+    signal(SIGALRM, on_alarm);
+    std::vector<double> secs;
+    long rss = 0;
+    std::string status = "0";
+    for (long i = 0; i < repeat; i++) {
+        Run r = run_once(limit, argv);
+        secs.push_back(r.secs);
+        rss = std::max(rss, r.rss);
+        if (r.status != "0") {
+            status = r.status;
+            break;
+        }
+    }
+    std::sort(secs.begin(), secs.end());
+    size_t n = secs.size();
+    double median = n % 2 ? secs[n / 2] : (secs[n / 2 - 1] + secs[n / 2]) / 2;
+    printf("%.6f %ld %s\n", median, rss, status.c_str());
     return 0;
 }

@@ -32,6 +32,7 @@ typedef double AWKNUM;
 struct NODE;
 struct INSTRUCTION;
 struct BUCKET;
+struct int_direct;
 struct array_funcs_t;
 struct compiled_regex;
 struct redirection;
@@ -159,7 +160,10 @@ struct NODE {
 						NODE **stack;            // Node_frame
 						NODE **for_list;         // Node_arrayfor
 					};
-					size_t array_capacity;       // cint kind
+					union {
+						size_t array_capacity;   // cint kind
+						int_direct *direct;      // int kind (int_array.cpp)
+					};
 				};
 			};
 			union {
@@ -485,6 +489,7 @@ inline bool do_gen_pot() { return (option_flags & OPT_GEN_POT) != 0; }
 extern NODE *Nnull_string;        // values/node
 extern NODE *Null_field;          // io/field
 extern const char *program_name;  // the driver
+extern char **d_argv;             // the driver: the command line as main got it
 extern FILE *output_stream;       // the driver
 extern bool output_is_tty;        // the driver
 extern int exit_value;            // interp/interpret

@@ -379,6 +379,7 @@ void build_env()
 	static const char *const dropped[] = {
 		"LANG", "LANGUAGE", "TZ", "POSIXLY_CORRECT", "AWKPATH", "AWKLIBPATH",
 		"AWK_HASH", "AWKBUFSIZE", "AWKREADFUNC", "PATH", "PWD", "OLDPWD", "TMPDIR",
+		"VORN_TESTS", "TMUX", "TMUX_TMPDIR",
 	};
 	for (char **e = environ; *e; e++) {
 		std::string s = *e;
@@ -391,6 +392,8 @@ void build_env()
 	}
 	base_env.push_back("LC_ALL=C");
 	base_env.push_back("TZ=UTC");
+	// where the cases' helpers are (tests/tty.sh)
+	base_env.push_back("VORN_TESTS=" VORN_SOURCE_DIR "/tests");
 	const char *path = getenv("PATH");
 	std::string dirs = opt.vorn_dir + ":";
 	if (opt.round_trip) {

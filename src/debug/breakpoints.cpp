@@ -139,7 +139,8 @@ int do_commands(command_arg *arg, int cmd)
 		open_list = nullptr;
 		open_breakpoint = nullptr;
 		open_watchpoint = nullptr;
-		return 0;
+		// a restored list is read by a loop of its own, which ends here
+		return read_a_line == read_cmd_from_string ? 1 : 0;
 	case D_silent:
 		if (open_breakpoint != nullptr)
 			open_breakpoint->silent = true;
@@ -211,21 +212,10 @@ static void undefined_symbol_hook(NODE *symbol)
 	record_context_symbol(symbol);
 }
 
-// A context of debugger code and the sources it parsed.
-static void discard_context(parse_context *ctxt)
-{
-	source_entry *head = ctxt->srcfiles;
-	for (source_entry *s = head->next, *next; s != head; s = next) {
-		next = s->next;
-		free_source(s);
-	}
-	free_context(ctxt, false);
-}
-
 static void free_condition(item_condition *c)
 {
 	if (c->ctxt != nullptr)
-		discard_context(c->ctxt);
+		free_code_context(c->ctxt, false);
 	free(c->expr);
 	c->code = nullptr;
 	c->ctxt = nullptr;
@@ -261,7 +251,7 @@ static bool make_condition_code(INSTRUCTION *code)
 	return true;
 }
 
-static int parse_condition(int type, int number, const char *text)
+int parse_condition(int type, int number, const char *text)
 {
 	item_condition *cndn;
 	NODE *func = nullptr;
@@ -305,7 +295,7 @@ static int parse_condition(int type, int number, const char *text)
 		remove_params(func);
 	pop_context();
 	if (!ok) {
-		discard_context(ctxt);
+		free_code_context(ctxt, false);
 		return -1;
 	}
 	free_condition(cndn);
@@ -446,9 +436,32 @@ static void note_breakpoint(const breakpoint *b, const char *src, int line)
 			: "Note: breakpoint %d (disabled), also set at %s:%d", b->number, src, line);
 }
 
-// Plants a breakpoint before ip, whose predecessor is prevp; a newer
-// breakpoint at a position goes after the older ones.
-static breakpoint *add_breakpoint(INSTRUCTION *prevp, INSTRUCTION *ip, const char *src, bool silent)
+// The jumps of the rule that go to ip go to bp instead, so that a
+// breakpoint before a loop's condition or a case's first statement is met
+// on every way in, not only by falling through.
+static void retarget_jumps(INSTRUCTION *rule, INSTRUCTION *ip, INSTRUCTION *bp)
+{
+	INSTRUCTION *last = rule->lastrule_inst();
+	for (INSTRUCTION *p = rule->nexti; p != nullptr; p = p->nexti) {
+		switch (p->opcode) {
+		case Op_and: case Op_or: case Op_K_break: case Op_K_continue:
+		case Op_jmp: case Op_jmp_true: case Op_jmp_false: case Op_arrayfor_init:
+		case Op_arrayfor_incr: case Op_line_range: case Op_cond_pair: case Op_K_case:
+			if (p->target_jmp() == ip)
+				p->target_jmp() = bp;
+			break;
+		default:
+			break;
+		}
+		if (p == last)
+			break;
+	}
+}
+
+// Plants a breakpoint of the rule before ip, whose predecessor is prevp; a
+// newer breakpoint at a position goes after the older ones.
+static breakpoint *add_breakpoint(INSTRUCTION *rule, INSTRUCTION *prevp, INSTRUCTION *ip, const char *src,
+				  bool silent)
 {
 	if (ip->opcode == Op_breakpoint) {
 		int line = ip->source_line;
@@ -475,6 +488,7 @@ static breakpoint *add_breakpoint(INSTRUCTION *prevp, INSTRUCTION *ip, const cha
 	b->bpi = bp;
 	prevp->nexti = bp;
 	bp->nexti = ip;
+	retarget_jumps(rule, ip, bp);
 	if (!silent)
 		fprintf(out_fp, "Breakpoint %d set at file `%s', line %d\n", b->number, src, static_cast<int>(ip->source_line));
 	return b;
@@ -486,7 +500,7 @@ static breakpoint *break_at_line(INSTRUCTION *rule, long line, bool silent)
 	INSTRUCTION *ip = find_line_position(rule, line, &prev, false);
 	if (ip == nullptr)
 		return nullptr;
-	return add_breakpoint(prev, ip, rule->source_file(), silent);
+	return add_breakpoint(rule, prev, ip, rule->source_file(), silent);
 }
 
 static void free_breakpoint(breakpoint *b)
@@ -507,18 +521,6 @@ void delete_breakpoint(breakpoint *b)
 		owner_deleted = true;
 	else
 		free_breakpoint(b);
-}
-
-// The position of the selected frame: the instruction about to run, or a
-// caller's call.
-static INSTRUCTION *frame_position(const char **src)
-{
-	if (cur_frame == 0) {
-		*src = current_source;
-		return cur_pc;
-	}
-	*src = find_frame(cur_frame)->saved_source;
-	return find_frame(cur_frame - 1)->return_point;
 }
 
 source_entry *location_file(command_arg **arg)
@@ -544,7 +546,7 @@ static breakpoint *break_here()
 	if (!require_running())
 		return nullptr;
 	const char *src;
-	INSTRUCTION *pos = frame_position(&src);
+	INSTRUCTION *pos = frame_position(cur_frame, &src);
 	INSTRUCTION *rule = rule_at_line(src, pos->source_line);
 	breakpoint *b = nullptr;
 	if (rule != nullptr && pos != rule->lastrule_inst()) {
@@ -559,7 +561,7 @@ static breakpoint *break_here()
 			}
 		}
 		if (ip != nullptr)
-			b = add_breakpoint(prev, ip, rule->source_file(), false);
+			b = add_breakpoint(rule, prev, ip, rule->source_file(), false);
 	}
 	if (b == nullptr) {
 		fprintf(out_fp, "Can't set breakpoint in file `%s'\n", src);
@@ -693,7 +695,7 @@ int do_clear(command_arg *arg, int)
 	if (arg == nullptr) {
 		if (!require_running())
 			return 0;
-		line = frame_position(&src)->source_line;
+		line = frame_position(cur_frame, &src)->source_line;
 	} else if (arg->type == D_int) {
 		line = arg->a_int;
 		if (!check_line(s, line))
@@ -755,6 +757,12 @@ int do_delete_breakpoint(command_arg *arg, int)
 	return 0;
 }
 
+void delete_all_breakpoints()
+{
+	while (breakpoint_list.next != &breakpoint_list)
+		delete_breakpoint(breakpoint_list.next);
+}
+
 int do_disable_breakpoint(command_arg *arg, int)
 {
 	for_breakpoints(arg, [](breakpoint *b) { b->flags &= ~BREAK_ENABLED; });
@@ -802,6 +810,11 @@ static long field_number(NODE *n)
 	return static_cast<long>(double_to_int64(force_number(n)->number));
 }
 
+long watch_field_number(const watch_item *w)
+{
+	return field_number(w->symbol);
+}
+
 static watch_item *add_item(watch_item *list, int kind, NODE *symbol, const char *pname)
 {
 	watch_item *w = static_cast<watch_item *>(ezalloc(sizeof(watch_item), "add_item", "w"));
@@ -823,6 +836,20 @@ static watch_item *add_item(watch_item *list, int kind, NODE *symbol, const char
 	return w;
 }
 
+// A name that can be watched or displayed as kind says; else the error.
+static bool item_symbol_fits(NODE *symbol, const char *name, int kind)
+{
+	if (symbol->type == Node_func || symbol->type == Node_builtin_func || symbol->type == Node_ext_func) {
+		debugger_error("`%s' is a function", name);
+		return false;
+	}
+	if (kind == D_subscript && symbol->type != Node_var_array && symbol->type != Node_var_new) {
+		fprintf(out_fp, "`%s' is not an array\n", name);
+		return false;
+	}
+	return true;
+}
+
 static watch_item *do_add_item(watch_item *list, command_arg *arg)
 {
 	watch_item *w;
@@ -832,16 +859,8 @@ static watch_item *do_add_item(watch_item *list, command_arg *arg)
 	case D_subscript: {
 		const char *pname;
 		NODE *symbol = resolve_symbol(arg->a_string, &pname);
-		if (symbol == nullptr)
+		if (symbol == nullptr || !item_symbol_fits(symbol, arg->a_string, arg->type))
 			return nullptr;
-		if (symbol->type == Node_func || symbol->type == Node_builtin_func || symbol->type == Node_ext_func) {
-			debugger_error("`%s' is a function", arg->a_string);
-			return nullptr;
-		}
-		if (arg->type == D_subscript && symbol->type != Node_var_array && symbol->type != Node_var_new) {
-			fprintf(out_fp, "`%s' is not an array\n", arg->a_string);
-			return nullptr;
-		}
 		w = add_item(list, arg->type, symbol, pname);
 		if (arg->type == D_subscript) {
 			long n = arg->a_count > 0 ? arg->a_count : 1;
@@ -914,7 +933,7 @@ static void set_current_value(watch_item *w, NODE *v)
 	}
 }
 
-static int init_watch_value(watch_item *w)
+int init_watch_value(watch_item *w)
 {
 	if ((w->flags & ITEM_ELEMENT) != 0) {
 		NODE *v;
@@ -1004,6 +1023,73 @@ void print_watch_change(watch_item *w)
 	print_item_value(w, w->old_value, (w->flags & ITEM_OLD_ARRAY) != 0);
 	fputs("  New value: ", out_fp);
 	print_item_value(w, w->cur_value, (w->flags & ITEM_CURRENT_ARRAY) != 0);
+}
+
+// ---------------------------------------------------------------- info
+
+// "\tcommands:\n" and a line per command; an eval's statements follow it.
+static void list_commands(attached_command *list)
+{
+	if (list->next == list)
+		return;
+	gprintf(out_fp, "\tcommands:\n");
+	for (attached_command *c = list->next; c != list; c = c->next) {
+		gprintf(out_fp, "\t%s\n", c->text);
+		if (c->type != D_eval || c->args == nullptr || c->args->type != D_string)
+			continue;
+		const char *text = c->args->a_string;
+		const char *open = strchr(text, '{');
+		const char *close = strrchr(text, '}');
+		if (open != nullptr && close != nullptr && close > open)
+			gprintf(out_fp, "%.*s", static_cast<int>(close - open - 1), open + 1);
+	}
+}
+
+static void list_condition_and_commands(item_condition *cndn, attached_command *commands)
+{
+	if (cndn->expr != nullptr)
+		gprintf(out_fp, "\tstop condition: %s\n", cndn->expr);
+	list_commands(commands);
+}
+
+void list_breakpoints()
+{
+	if (gprintf(out_fp, "Number  Disp  Enabled  Location\n\n") < 0)
+		return;
+	for (breakpoint *b = breakpoint_list.prev; b != &breakpoint_list; b = b->prev) {
+		const char *disp = (b->flags & BREAK_ONCE) != 0 ? "dis"
+			: (b->flags & BREAK_TEMPORARY) != 0 ? "del" : "keep";
+		if (gprintf(out_fp, "%-6d  %-4.4s  %-7.7s  file %s, line #%d\n", b->number, disp,
+			    (b->flags & BREAK_ENABLED) != 0 ? "yes" : "no", b->src, static_cast<int>(b->bpi->source_line)) < 0)
+			return;
+		if (b->hit_count > 0)
+			gprintf(out_fp, "\tno of hits = %ld\n", b->hit_count);
+		if ((b->flags & BREAK_IGNORING) != 0)
+			gprintf(out_fp, "\tignore next %ld hit(s)\n", b->ignore_count);
+		list_condition_and_commands(&b->cndn, &b->commands);
+	}
+}
+
+void list_items(watch_item *list)
+{
+	if (gprintf(out_fp, list == &watch_list ? "Watch variables:\n\n" : "Auto-display variables:\n\n") < 0)
+		return;
+	for (watch_item *w = list->prev; w != list; w = w->prev) {
+		int n;
+		if ((w->flags & ITEM_ELEMENT) != 0) {
+			n = gprintf(out_fp, "%d:\t%s", w->number, w->sname);
+			for (int i = 0; i < w->num_subs; i++)
+				gprintf(out_fp, "[\"%.*s\"]", static_cast<int>(w->subs[i]->stlen), w->subs[i]->stptr);
+			gprintf(out_fp, "\n");
+		} else if ((w->flags & ITEM_FIELD) != 0) {
+			n = gprintf(out_fp, "%d:\t$%ld\n", w->number, field_number(w->symbol));
+		} else {
+			n = gprintf(out_fp, "%d:\t%s\n", w->number, w->sname);
+		}
+		if (n < 0)
+			return;
+		list_condition_and_commands(&w->cndn, &w->commands);
+	}
 }
 
 int do_watch(command_arg *arg, int)
@@ -1162,4 +1248,22 @@ void delete_param_items()
 			delete_item(w);
 		}
 	}
+}
+
+// ---------------------------------------------------------------- restart
+
+breakpoint *restore_breakpoint(const char *src, long line)
+{
+	INSTRUCTION *rule = rule_at_line(src, line);
+	return rule != nullptr ? break_at_line(rule, line, true) : nullptr;
+}
+
+watch_item *restore_item(watch_item *list, int kind, NODE *symbol, NODE **subs, int num_subs)
+{
+	if (kind != D_field && !item_symbol_fits(symbol, symbol->vname, kind))
+		return nullptr;
+	watch_item *w = add_item(list, kind, symbol, nullptr);
+	w->subs = subs;
+	w->num_subs = num_subs;
+	return w;
 }

@@ -87,6 +87,8 @@ void init_breakpoint_lists();
 breakpoint *find_breakpoint(int number);
 watch_item *find_item(watch_item *list, int number);
 void delete_breakpoint(breakpoint *b);
+// Every breakpoint leaves its place (a no-op the printer passes over).
+void delete_all_breakpoints();
 void delete_item(watch_item *w);
 
 // The Op_rule or Op_func of the rule or function of file src whose lines
@@ -115,11 +117,34 @@ void print_watch_expression(watch_item *w);
 void print_watch_change(watch_item *w);
 void show_display_item(watch_item *w);
 
+// The tables of `info break', `info watch' and `info display' (the list
+// head names which), paged.
+void list_breakpoints();
+void list_items(watch_item *list);
+
 // Runs the command list of the item that stopped the program, then deletes
 // a temporary breakpoint; true when one of the commands resumed execution.
 bool run_stop_commands(breakpoint *b, watch_item *w);
 
 // Drops the parameter items whose frame has ended.
 void delete_param_items();
+
+// Compiles text as the condition of breakpoint (D_break) or watchpoint
+// (D_watch) number; null text removes it. 0, or -1 when refused.
+int parse_condition(int type, int number, const char *text);
+// Takes the watched value as the current one; -1 after an error line.
+int init_watch_value(watch_item *w);
+long watch_field_number(const watch_item *w);
+
+// ---------------------------------------------------------------- restart
+
+// A breakpoint planted silently at that line of file src; null when no
+// rule holds the line.
+breakpoint *restore_breakpoint(const char *src, long line);
+// A watch or display item of kind D_variable, D_field (symbol is the field
+// number) or D_subscript (with its subscripts); it takes symbol's and the
+// subscripts' references. Null after the error line of a name that no
+// longer fits.
+watch_item *restore_item(watch_item *list, int kind, NODE *symbol, NODE **subs, int num_subs);
 
 #endif

@@ -92,6 +92,11 @@ int zzparse();
 // "error: " and the message on the debugger's output; the rest of the line
 // is ignored.
 void command_syntax_error(const char *format, ...) VORN_PRINTF(1, 2);
+// After a restored command list was read: a list or eval it left open is
+// closed, so that the terminal's commands run again.
+void abandon_command_lists();
+// The line editor's completion hook (complete.cpp).
+char **complete_command_line(const char *text, int start, int end);
 
 // ---------------------------------------------------------------- handlers
 

@@ -26,6 +26,7 @@ void zzerror(const char *message);
 #include <cstdlib>
 #include <cstring>
 
+#include <readline/readline.h>
 #include <readline/history.h>
 
 #include "debug/options.h"
@@ -48,6 +49,7 @@ static bool in_commands;        // reading a breakpoint's command list
 static bool want_value;         // arguments are values (print, set ...)
 static long num_subscripts;     // of the last subscripted name
 static const char *special_prompt;  // "@> " or "> "; null: the option's prompt
+static int repeat_idx = -1;     // row an empty line repeats
 static command_arg *arg_list;
 static command_arg *arg_tail;
 static command_arg *eval_text;  // the eval being collected
@@ -117,6 +119,7 @@ static int cmd_type()
 static void normal_prompt()
 {
 	special_prompt = in_commands ? "> " : nullptr;
+	rl_inhibit_completion = 0;
 }
 
 // A keyword of the command being parsed turns its word into D_argument.
@@ -419,6 +422,8 @@ eval_command
 			in_eval = true;
 			if (input_from_tty) {
 				special_prompt = "@> ";
+				// a tab in a statement is a tab
+				rl_inhibit_completion = 1;
 				fputs("Type vorn statement(s). End with the command \"end\"\n", out_fp);
 			}
 		}
@@ -695,6 +700,7 @@ signed_integer
 void command_syntax_error(const char *format, ...)
 {
 	errcount++;
+	repeat_idx = -1;
 	va_list args;
 	va_start(args, format);
 	debugger_verror(format, args);
@@ -807,9 +813,21 @@ static void append_statement(command_arg *text_arg, const char *text)
 
 // ---------------------------------------------------------------- dispatch
 
+// The commands an empty line at the terminal runs again.
+static bool repeatable(int type)
+{
+	switch (type) {
+	case D_list: case D_next: case D_nexti: case D_step: case D_stepi: case D_continue:
+		return true;
+	default:
+		return false;
+	}
+}
+
 static int dispatch()
 {
 	const command_entry &e = command_table[cmd_idx];
+	repeat_idx = repeatable(e.type) && arg_list == nullptr && !in_commands && input_from_tty ? cmd_idx : -1;
 	// the end of a -D file quits even inside an unfinished command list
 	command_handler_t handler = in_commands && !quit_at_end ? do_commands : e.handler;
 	command_arg *args = arg_list;
@@ -846,19 +864,57 @@ static void finish_line()
 
 // ---------------------------------------------------------------- lexer
 
-// The next line from the current command source; 0 when one is current,
-// else the token that the end of input gives.
-static int read_next_line()
+// History references (!!, !n ...) in a line typed at the terminal are
+// replaced; a failed expansion or one only to be shown keeps the line.
+static char *expand_history(char *line)
 {
+	char *expanded = nullptr;
+	int r = history_expand(line, &expanded);
+	if (r < 0 || r == 2) {
+		free(expanded);
+		return line;
+	}
+	free(line);
+	return expanded;
+}
+
+// An empty line at the terminal runs the last list, next, step ... again,
+// and enters the history once more.
+static int repeat_command()
+{
+	HIST_ENTRY *h = history_get(history_base + history_length - 1);
+	if (h != nullptr)
+		add_history(h->line);
+	cmd_idx = repeat_idx;
+	return command_table[cmd_idx].token;
+}
+
+// The next line from the current command source. True when one is current
+// (*token is then a repeated command's token, or 0), else *token is what
+// the end of input gives.
+static bool read_next_line(int *token)
+{
+	*token = 0;
 	for (;;) {
 		char *line = read_a_line(special_prompt != nullptr ? special_prompt : debugger_prompt);
 		if (line != nullptr) {
+			if (!in_eval && !in_commands && commands_from_terminal())
+				line = expand_history(line);
 			cur_line = line;
 			scan_pos = line;
 			scan_end = line + strlen(line);
-			return 0;
+			if (*line == '\0' && input_from_tty && !in_eval && repeat_idx >= 0)
+				*token = repeat_command();
+			else
+				repeat_idx = -1;
+			return true;
 		}
 		int e = errno;
+		// a restored command list ends the loop that reads it
+		if (read_a_line == read_cmd_from_string) {
+			*token = TK_YYEOF;
+			return false;
+		}
 		switch (cmd_source_type()) {
 		case EOF_EXIT:
 			exit_program(2);
@@ -871,11 +927,14 @@ static int read_next_line()
 				fprintf(stderr, "can't read command (%s)\n", strerror(e));
 				exit_value = EXIT_FAILURE;
 			}
-			if (eof_count % 2 == 1)
-				return '\n';
+			if (eof_count % 2 == 1) {
+				*token = '\n';
+				return false;
+			}
 			cmd_idx = row_of("quit");
 			quit_at_end = true;
-			return TK_QUIT;
+			*token = TK_QUIT;
+			return false;
 		default:
 			if (e != 0)
 				debugger_error("can't read command (%s)", strerror(e));
@@ -1068,8 +1127,8 @@ int zzlex(ZZSTYPE *lvalp)
 			errcount = 0;
 			return '\n';
 		}
-		int token = read_next_line();
-		if (token != 0)
+		int token;
+		if (!read_next_line(&token) || token != 0)
 			return token;
 	}
 
@@ -1099,4 +1158,16 @@ int zzlex(ZZSTYPE *lvalp)
 	if (c == '"')
 		return lex_string(lvalp);
 	return want_value ? lex_value(lvalp) : lex_word(lvalp);
+}
+
+void abandon_command_lists()
+{
+	if (in_commands)
+		(void) do_commands(nullptr, D_end);
+	in_commands = false;
+	in_eval = false;
+	eval_text = nullptr;
+	normal_prompt();
+	finish_line();
+	errcount = 0;
 }

@@ -12,6 +12,12 @@ extern long cur_frame;
 
 // Frame num (0 ... fcall_count) of the running program.
 NODE *find_frame(long num);
+// Where frame num stands: the instruction about to run (frame 0), or the
+// call that made frame num-1; *src is the frame's file.
+INSTRUCTION *frame_position(long num, const char **src);
+// The selected frame's function; null in the main program or when the
+// program does not run.
+NODE *frame_function();
 // "name(p1, p2)", with " in file `%s', line %d\n" when asked.
 void print_func_signature(NODE *func, print_func_t print_func, FILE *fp, bool with_location);
 // "main()" or the signature, then " at `%s':%d".

@@ -8,10 +8,14 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <readline/readline.h>
 
 #include "debug/command.h"
 #include "debug/options.h"
+#include "debug/shell.h"
 #include "io/vornmisc.h"
 #include "values/msg.h"
 
@@ -38,22 +42,39 @@ void debugger_error(const char *format, ...)
 static long screen_height = LONG_MAX;
 static long screen_width = LONG_MAX;
 static long pager_lines;
+static bool pager_quit;         // q was the answer: the listing is over
 
 static char *gprintf_buf;
 static size_t gprintf_size;
 static size_t gprintf_len;
 
-void initialize_pager(FILE *)
+static bool paging(FILE *fp)
 {
-	// The screen's size comes from the line editor on a terminal; without
-	// it no listing ever pauses.
-	screen_height = LONG_MAX;
-	screen_width = LONG_MAX;
-	pager_lines = 0;
+	return commands_from_terminal() && is_tty(fileno(fp));
 }
 
-static void pager_prompt(FILE *)
+void initialize_pager(FILE *fp)
 {
+	screen_height = LONG_MAX;
+	screen_width = LONG_MAX;
+	if (paging(fp)) {
+		int rows = 0, cols = 0;
+		rl_reset_terminal(nullptr);
+		rl_get_screen_size(&rows, &cols);
+		if (rows >= 2)
+			screen_height = rows;
+		if (cols > 1)
+			screen_width = cols;
+	}
+	pager_lines = 0;
+	pager_quit = false;
+	gprintf_len = 0;
+}
+
+static void pager_prompt(FILE *fp)
+{
+	if (paging(fp) && ask_yes_no("\t------[Enter] to continue or q [Enter] to quit------", 'q', fp))
+		pager_quit = true;
 	pager_lines = 0;
 }
 
@@ -75,24 +96,26 @@ static bool flush_gprintf_lines(FILE *fp)
 			if (pager_lines + 2 >= screen_height)
 				pager_prompt(fp);
 			size_t w = static_cast<size_t>(screen_width);
-			if (!put_piece(fp, p, w))
+			if (pager_quit || !put_piece(fp, p, w))
 				return false;
 			p += w;
 			len -= w;
 			if (++pager_lines + 2 >= screen_height)
 				pager_prompt(fp);
 		}
-		if (!put_piece(fp, p, len))
+		if (pager_quit || !put_piece(fp, p, len))
 			return false;
 		p += len;
 		if (++pager_lines + 2 >= screen_height)
 			pager_prompt(fp);
 	}
-	return true;
+	return !pager_quit;
 }
 
 int gprintf(FILE *fp, const char *format, ...)
 {
+	if (pager_quit)
+		return -1;
 	if (gprintf_buf == nullptr) {
 		gprintf_size = 512;
 		gprintf_buf = static_cast<char *>(emalloc(gprintf_size, "gprintf", "buf"));
@@ -141,15 +164,7 @@ static void set_save_history(const char *value);
 static void set_save_options(const char *value);
 static void set_trace(const char *value);
 
-struct debug_option_entry {
-	const char *name;
-	int *num_val;
-	char **str_val;
-	void (*assign)(const char *value);
-	const char *help_txt;
-};
-
-static const debug_option_entry option_list[] = {
+const debug_option_entry debug_option_table[] = {
 	{ "history_size", &opt_history_size, nullptr, set_history_size,
 	  "set or show the number of lines to keep in history file." },
 	{ "listsize", &opt_listsize, nullptr, set_listsize,
@@ -180,40 +195,47 @@ void init_debugger_options()
 
 int option_index(const char *name)
 {
-	for (int i = 0; option_list[i].name != nullptr; i++)
-		if (strcmp(option_list[i].name, name) == 0)
+	for (int i = 0; debug_option_table[i].name != nullptr; i++)
+		if (strcmp(debug_option_table[i].name, name) == 0)
 			return i;
 	return -1;
 }
 
 void list_option_help()
 {
-	for (int i = 0; option_list[i].name != nullptr; i++)
-		fprintf(out_fp, "\t%-15.15s - %s\n", option_list[i].name, option_list[i].help_txt);
+	for (int i = 0; debug_option_table[i].name != nullptr; i++)
+		fprintf(out_fp, "\t%-15.15s - %s\n", debug_option_table[i].name, debug_option_table[i].help_txt);
+}
+
+// "name = value", after prefix: `option' lists these, ./.vornrc holds them
+// as commands.
+static void print_option(FILE *fp, const char *prefix, const debug_option_entry &o)
+{
+	if (o.str_val != nullptr)
+		fprintf(fp, "%s%s = \"%s\"\n", prefix, o.name, *o.str_val);
+	else
+		fprintf(fp, "%s%s = %d\n", prefix, o.name, *o.num_val);
 }
 
 static void show_option(const debug_option_entry &o)
 {
-	if (o.str_val != nullptr)
-		fprintf(out_fp, "%s = \"%s\"\n", o.name, *o.str_val);
-	else
-		fprintf(out_fp, "%s = %d\n", o.name, *o.num_val);
+	print_option(out_fp, "", o);
 }
 
 int do_option(command_arg *arg, int)
 {
 	if (arg == nullptr) {
-		for (int i = 0; option_list[i].name != nullptr; i++)
-			show_option(option_list[i]);
+		for (int i = 0; debug_option_table[i].name != nullptr; i++)
+			show_option(debug_option_table[i]);
 		return 0;
 	}
 	int i = option_index(arg->a_string);
 	if (i < 0)
 		return 0;
 	if (arg->next == nullptr)
-		show_option(option_list[i]);
+		show_option(debug_option_table[i]);
 	else
-		option_list[i].assign(arg->next->a_string);
+		debug_option_table[i].assign(arg->next->a_string);
 	return 0;
 }
 
@@ -349,4 +371,29 @@ void set_output(const char *value)
 	if (fp != stdout && fp != stderr)
 		setvbuf(fp, nullptr, _IONBF, 0);
 	output_is_tty = is_tty(fileno(fp));
+}
+
+// ---------------------------------------------------------------- the options file
+
+void write_options_file()
+{
+	// Not through a link someone planted, nor into a file of someone else's
+	// (or a FIFO): only a regular file of ours is emptied and rewritten.
+	int fd = open("./.vornrc", O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600);
+	if (fd < 0)
+		return;
+	struct stat sb;
+	if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != geteuid()
+	    || fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+		close(fd);
+		return;
+	}
+	FILE *fp = fdopen(fd, "w");
+	if (fp == nullptr) {
+		close(fd);
+		return;
+	}
+	for (int i = 0; debug_option_table[i].name != nullptr; i++)
+		print_option(fp, "option ", debug_option_table[i]);
+	fclose(fp);
 }

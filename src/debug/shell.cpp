@@ -1,6 +1,7 @@
 // shell.cpp: the debugger's entry and command sources (-D file, ./.vornrc,
-// `source' files, standard input), and the program's life under it: `run'
-// and `quit'.
+// `source' files, the terminal through the line editor, standard input,
+// restored command lists), and the program's life under it: `run' and
+// `quit'.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <readline/readline.h>
 #include <readline/history.h>
 
 #include "debug/breakpoints.h"
@@ -19,6 +21,7 @@
 #include "debug/shell.h"
 #include "debug/stepping.h"
 #include "ext/ext.h"
+#include "front/source.h"
 #include "interp/interpret.h"
 #include "io/io.h"
 #include "io/vornmisc.h"
@@ -133,16 +136,67 @@ char *g_readline(const char *prompt)
 	return line;
 }
 
+bool commands_from_terminal()
+{
+	return input_from_tty && input_fd == 0;
+}
+
 bool ask_yes_no(const char *prompt, int letter, FILE *fp)
 {
-	fputs(prompt, fp);
-	fflush(fp);
-	char *line = read_a_line("");
+	char *line;
+	if (commands_from_terminal() && fp == rl_outstream) {
+		// the line editor writes the question itself once the terminal
+		// is its own, so an early answer is not echoed twice
+		fflush(fp);
+		line = readline(prompt);
+	} else {
+		fputs(prompt, fp);
+		fflush(fp);
+		line = read_a_line("");
+	}
 	if (line == nullptr)
 		exit_program(EXIT_FAILURE);
 	bool yes = line[0] == letter;
 	free(line);
 	return yes;
+}
+
+// ---------------------------------------------------------------- string sources
+
+static const char *cmd_string;
+static size_t cmd_string_len;
+static char cmd_separator;
+
+char *read_cmd_from_string(const char *)
+{
+	if (cmd_string == nullptr || cmd_string_len == 0) {
+		cmd_string = nullptr;
+		errno = 0;
+		return nullptr;
+	}
+	const char *sep = static_cast<const char *>(memchr(cmd_string, cmd_separator, cmd_string_len));
+	size_t len = sep != nullptr ? static_cast<size_t>(sep - cmd_string) : cmd_string_len;
+	char *line = estrdup(cmd_string, len);
+	if (sep != nullptr) {
+		cmd_string_len -= len + 1;
+		cmd_string = sep + 1;
+	} else {
+		cmd_string_len = 0;
+	}
+	return line;
+}
+
+void run_command_string(const char *text)
+{
+	cmd_string = text;
+	cmd_string_len = strlen(text);
+	cmd_separator = '\035';
+	push_cmd_src(-1, false, read_cmd_from_string, nullptr, 0, EOF_EXIT);
+	(void) zzparse();
+	abandon_command_lists();
+	(void) pop_cmd_src();
+	cmd_string = nullptr;
+	cmd_string_len = 0;
 }
 
 // A read-only open that refuses a directory.
@@ -159,15 +213,34 @@ static int open_for_reading(const char *name)
 
 // ---------------------------------------------------------------- the files at start
 
-// Only a regular file that is ours is read: a history another user planted
-// (or a FIFO) must not reach the line editor.
+static const char history_file[] = "./.vorn_history";
+
+// Only a regular file that is ours is read or written: a history another
+// user planted (or a FIFO, or a link to some file) must not reach the line
+// editor, nor be written through. *exists tells a missing file apart.
+static bool history_file_ours(bool *exists)
+{
+	struct stat sb;
+	*exists = lstat(history_file, &sb) == 0;
+	if (!*exists)
+		return errno == ENOENT;
+	return S_ISREG(sb.st_mode) && sb.st_uid == geteuid();
+}
+
 static void load_history()
 {
-	static const char name[] = "./.vorn_history";
-	struct stat sb;
-	if (lstat(name, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != geteuid())
+	bool exists;
+	if (history_file_ours(&exists) && exists)
+		(void) read_history(history_file);
+}
+
+static void save_history_file()
+{
+	bool exists;
+	if (!history_file_ours(&exists))
 		return;
-	(void) read_history(name);
+	if (write_history(history_file) == 0 && opt_history_size < history_length)
+		(void) history_truncate_file(history_file, opt_history_size);
 }
 
 // ./.vornrc runs as commands, so only a regular file of ours that nobody
@@ -218,7 +291,15 @@ int run_debugger()
 
 	out_fp = stdout;
 	int fd = fileno(stdin);
-	push_cmd_src(fd, is_tty(fd), g_readline, nullptr, 0, EOF_EXIT);
+	bool tty = is_tty(fd);
+	line_reader_t reader = g_readline;
+	if (fd == 0 && tty) {
+		rl_readline_name = "vorn";
+		rl_outstream = out_fp;
+		rl_attempted_completion_function = complete_command_line;
+		reader = readline;
+	}
+	push_cmd_src(fd, tty, reader, nullptr, 0, EOF_EXIT);
 	setvbuf(out_fp, nullptr, _IONBF, 0);
 
 	for (source_entry *s = srcfiles->next; s != srcfiles; s = s->next) {
@@ -234,15 +315,29 @@ int run_debugger()
 	init_debugger_options();
 	init_breakpoint_lists();
 	reset_stop_state();
+	init_restart();
 
-	if (debugger_command_file != nullptr) {
+	bool run_now = false;
+	if (restore_debugger_state(&run_now)) {
+		// neither the history nor ./.vornrc: the state came along
+	} else if (debugger_command_file != nullptr) {
 		push_command_file(debugger_command_file);
 	} else {
 		load_history();
 		push_vornrc();
 	}
 
-	(void) zzparse();
+	try {
+		if (run_now)
+			(void) do_run(nullptr, D_run);
+		(void) zzparse();
+	} catch (const debugger_quit &) {
+		// left from wherever the program stood
+		fatal_trap_armed = 0;
+		prog_running = false;
+	}
+	// the program is printed back (-o, -p) as it was compiled
+	delete_all_breakpoints();
 	return 0;
 }
 
@@ -257,8 +352,30 @@ bool require_running()
 
 int do_run(command_arg *, int)
 {
-	if (prog_running || want_restart)
-		return restart_debugger();
+	if (prog_running) {
+		if (input_from_tty) {
+			want_restart = ask_yes_no("Program already running. Restart from beginning (y/n)? ", 'y', out_fp);
+			if (!want_restart) {
+				fputs("Program not restarted\n", out_fp);
+				return 0;
+			}
+		} else {
+			want_restart = true;
+		}
+	}
+	if (want_restart) {
+		if (debugger_command_file != nullptr) {
+			fflush(out_fp);
+			fputs("error: cannot restart, operation not allowed\n", stderr);
+			exit_program(EXIT_FAILURE);
+		}
+		if (cmd_src->cmd == D_source) {
+			fprintf(out_fp, "error (%s): cannot restart, ignoring rest of the commands\n", cmd_src->name);
+			(void) pop_cmd_src();
+			return 0;
+		}
+		restart_debugger();
+	}
 
 	fputs("Starting program: \n", out_fp);
 	prog_running = true;
@@ -304,7 +421,13 @@ int do_quit(command_arg *, int)
 		return 0;
 	debugger_shutdown_io();
 	opt_trace = 0;
-	exit_program(exit_value);
+	if (input_from_tty) {
+		if (opt_save_history)
+			save_history_file();
+		if (opt_save_options)
+			write_options_file();
+	}
+	throw debugger_quit{};
 }
 
 int do_source(command_arg *arg, int)
@@ -321,6 +444,16 @@ int do_source(command_arg *arg, int)
 }
 
 // ---------------------------------------------------------------- debugger code
+
+void free_code_context(parse_context *ctxt, bool keep_globals)
+{
+	source_entry *head = ctxt->srcfiles;
+	for (source_entry *s = head->next, *next; s != head; s = next) {
+		next = s->next;
+		free_source(s);
+	}
+	free_context(ctxt, keep_globals);
+}
 
 NODE *execute_code(INSTRUCTION *code)
 {

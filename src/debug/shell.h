@@ -27,6 +27,12 @@ bool is_cmd_source_open(const char *name);
 int cmd_source_type();
 
 char *g_readline(const char *prompt);
+// The reader of command lists restored after a restart.
+char *read_cmd_from_string(const char *prompt);
+// Runs the commands of text, separated by the byte 29 and ended by `end'.
+void run_command_string(const char *text);
+// Commands come from the terminal on descriptor 0, through the line editor.
+bool commands_from_terminal();
 // Asks and reads one line; true when it starts with `letter'. The end of
 // input ends the process with status 1.
 bool ask_yes_no(const char *prompt, int letter, FILE *fp);
@@ -44,10 +50,18 @@ bool require_running();
 // goes back to standard output.
 void debugger_shutdown_io();
 
+// Thrown by `quit' (and the end of a -D file): the command loop ends and
+// the start-up finishes the run (profile, dump, exit status).
+struct debugger_quit {};
+
 // Option bits off while debugger code (conditions, eval) is compiled and
 // runs: lint and the compatibility modes; never the sandbox.
 constexpr uint32_t debugger_code_cleared_flags =
 	OPT_LINT_INVALID | OPT_LINT | OPT_LINT_OLD | OPT_TRADITIONAL | OPT_POSIX;
+
+// Frees a context of debugger code with the sources it parsed; the names
+// it installed stay with keep_globals, else they go too.
+void free_code_context(parse_context *ctxt, bool keep_globals);
 
 // Runs compiled debugger code under the fatal trap; answers the value it
 // left on the stack, or null after a fatal error (the stack and the frames
@@ -64,8 +78,16 @@ void dump_instruction(INSTRUCTION *pc, print_func_t print_func, FILE *fp, bool i
 int debug_pre_execute(INSTRUCTION **pc);
 void debug_post_execute(INSTRUCTION *pc);
 
-// `run' once the program has run or runs: the process starts again with
-// the debugger's state; answers 0 when it does not.
-int restart_debugger();
+// ---------------------------------------------------------------- restart.cpp
+
+// Notes the binary to start again; before the program runs.
+void init_restart();
+// Hands the breakpoints, watchpoints, displays and options to the process
+// started again with the same command line; never returns.
+VORN_NORETURN void restart_debugger();
+// In a process started again: takes the items and options back; true when
+// there was such a state ("Restarting ..." is out), *run_now when the
+// program is to start at once.
+bool restore_debugger_state(bool *run_now);
 
 #endif

@@ -209,7 +209,7 @@ static bool check_return(INSTRUCTION **pi)
 
 // ---------------------------------------------------------------- the hooks
 
-// Debugger code (a condition) runs outside the main context: statements
+// Debugger code (a condition, eval) runs outside the main context: statements
 // that would leave it are refused, and planted breakpoints are passed.
 static int police_debugger_code(INSTRUCTION **pi)
 {
@@ -232,6 +232,14 @@ static int police_debugger_code(INSTRUCTION **pi)
 		}
 		*pi = pc->nexti;
 		return 0;
+	case Op_K_return_from_eval:
+		// a return typed inside eval; the final one ends the code
+		if (pc->nexti == nullptr)
+			return 1;
+		debugger_error("`return' not allowed in current context; statement ignored");
+		DEREF(POP_SCALAR());
+		*pi = pc->nexti;
+		return 0;
 	case Op_breakpoint:
 		*pi = pc->nexti;
 		return 0;
@@ -244,6 +252,8 @@ static bool has_assign_hook(const NODE *var)
 {
 	return var != nullptr && var->type == Node_var && var->assign_hook != nullptr;
 }
+
+static INSTRUCTION *resumed_pc;
 
 int debug_pre_execute(INSTRUCTION **pi)
 {
@@ -317,6 +327,10 @@ int debug_pre_execute(INSTRUCTION **pi)
 		}
 	}
 
+	// the instruction a breakpoint stop resumes at was looked at already:
+	// a stepi after the stop counts it once
+	bool resumed = pc == resumed_pc;
+	resumed_pc = nullptr;
 	bool stopped = false;
 	if (pc->opcode == Op_breakpoint) {
 		// never run: the loop has no meaning for it, also while a
@@ -328,9 +342,10 @@ int debug_pre_execute(INSTRUCTION **pi)
 			stop.break_point = b->number;
 			(void) next_command();
 			stopped = true;
+			resumed_pc = *pi;
 		}
 	}
-	if (!stopped && stop.check_func != nullptr && stop.check_func(pi)) {
+	if (!stopped && !resumed && stop.check_func != nullptr && stop.check_func(pi)) {
 		(void) next_command();
 		stopped = true;
 	}

@@ -762,14 +762,14 @@ void fatal_signal_handler(int sig)
 }
 
 // SIGSEGV runs on a stack of its own, so a stack overflow still reports.
+// Static: its pages are not touched unless that signal comes.
+static char alt_stack[65536];
+
 static void install_fatal_signals()
 {
-	static char *alt_stack;
-	const size_t alt_size = 65536;
-	alt_stack = static_cast<char *>(emalloc(alt_size, "install_fatal_signals", "alt_stack"));
 	stack_t ss = {};
 	ss.ss_sp = alt_stack;
-	ss.ss_size = alt_size;
+	ss.ss_size = sizeof alt_stack;
 	sigaltstack(&ss, nullptr);
 
 	struct sigaction sa = {};

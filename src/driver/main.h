@@ -11,8 +11,6 @@ int vorn_main(int argc, char **argv);
 
 // ---------------------------------------------------------------- start-up state
 
-// The command line as main received it (NULL-terminated copy).
-extern char **d_argv;
 // -d file (default "awkvars.out"), -o/-p file (default "awkprof.out");
 // the -D file is the debugger's (debug/debug.h).
 extern const char *dump_file_name;

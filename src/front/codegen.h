@@ -109,8 +109,8 @@
  *                                  order its value and Op_K_case (or
  *                                  [Op_K_default]), Op_pop (= switch_end),
  *                                  Op_jmp(->default or end), the bodies, each
- *                                  starting with [cnt] (an Op_no_op when not
- *                                  pretty-printing), end
+ *                                  starting with [cnt] (an empty body is one
+ *                                  Op_no_op), end
  */
 
 // Op_concat flag beside CSUBSEP: the first operand is a plain variable push.

@@ -24,6 +24,13 @@ source_closer_t source_closer;
 static ssize_t plain_read(int fd, void *buf, size_t count) { return read(fd, buf, count); }
 static int plain_close(int fd) { return close(fd); }
 
+// AWKREADFUNC, read once for the reader and the closer.
+static bool reads_by_lines()
+{
+	static const bool by_lines = getenv("AWKREADFUNC") != nullptr;
+	return by_lines;
+}
+
 // The ring of the current context, made on first use.
 static source_entry *source_head()
 {
@@ -184,7 +191,7 @@ char *get_src_buf()
 
 	if (!reader_chosen) {
 		reader_chosen = true;
-		source_reader = getenv("AWKREADFUNC") != nullptr ? read_source_line : plain_read;
+		source_reader = reads_by_lines() ? read_source_line : plain_read;
 	}
 	source_entry *head = source_head();
 	if (current_source_entry == nullptr || current_source_entry == head)
@@ -333,7 +340,7 @@ void next_source()
 	static bool closer_chosen;
 	if (!closer_chosen) {
 		closer_chosen = true;
-		source_closer = getenv("AWKREADFUNC") != nullptr ? close_source_line_reader : plain_close;
+		source_closer = reads_by_lines() ? close_source_line_reader : plain_close;
 	}
 	source_entry *head = source_head();
 	source_entry *s = current_source_entry;

@@ -81,6 +81,12 @@ void init_casefold_table()
 	if (done || do_traditional())
 		return;
 	done = true;
+	// the C locale has no letters above 0x7f: those bytes fold to themselves
+	if (ctype_is_c_locale()) {
+		for (int i = 0x80; i < 0x100; i++)
+			casetable[i] = static_cast<char>(i);
+		return;
+	}
 	for (int i = 0x80; i < 0x100; i++) {
 		if (islower(i) && toupper(i) != i)
 			casetable[i] = static_cast<char>(toupper(i));

@@ -2,6 +2,7 @@
 // engine: the syntax word per mode, escape processing and lint remarks,
 // compilation of both case variants, searching, and dynamic regexps.
 #include "regex/re.h"
+#include "regex/dfa.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "values/msg.h"
 
 static reg_syntax_t syn;      // chosen once by set_regex_syntax
+static struct localeinfo localeinfo; // filled once by set_regex_syntax
+static dfa_matcher *dfa_syntax[2]; // syntax templates: exact case, case folded
 static bool first_compile = true;
 static bool no_dfa;           // VORN_NO_DFA seen at the first compilation
 static char *buf;             // processed pattern text of the latest compilation
@@ -44,6 +47,15 @@ static bracket_class bracket_component_classes[] = {
 
 void set_regex_syntax()
 {
+	locale_info_init(&localeinfo);
+	// The templates follow the syntax; only tests ever change it again.
+	for (dfa_matcher *&t : dfa_syntax) {
+		if (t != nullptr) {
+			dfa_release(t);
+			free(t);
+			t = nullptr;
+		}
+	}
 	if (do_posix())
 		syn = 0x2bb2fd;
 	else if (do_traditional())
@@ -57,7 +69,7 @@ void set_regex_syntax()
 
 bool locale_is_utf8()
 {
-	return false;
+	return localeinfo.using_utf8;
 }
 
 void dfa_error(const char *message)
@@ -232,8 +244,6 @@ static void simple_free(simple_re *s);
 
 compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bool dfa, bool canfatal)
 {
-	(void) dfa; // no DFA is built yet: every search goes to the C library
-
 	if (do_lint() && !warned_nul && memchr(text, '\0', length) != nullptr)
 		nul_lint();
 
@@ -283,7 +293,6 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		return nullptr;
 	}
 	rp->pat.newline_anchor = 0;
-	rp->dfareg = nullptr;
 	rp->has_meta = holds_any(buf, len, ".*+(){}[]|?^$\\");
 	rp->maybe_long = holds_any(buf, len, "*+|?");
 	if (!rp->has_meta && !ignorecase) {
@@ -292,6 +301,20 @@ compiled_regex *make_regexp(const char *text, size_t length, bool ignorecase, bo
 		rp->fixed_len = len;
 	} else if (rp->pat.re_nsub == 0) {
 		rp->simple = simple_compile(buf, len, rp->pat.translate);
+	}
+	// The two fast paths answer every search of their patterns, so those
+	// get no DFA; the syntax templates are made for the first one that does.
+	if (dfa && !no_dfa && rp->fixed_text == nullptr && rp->simple == nullptr) {
+		if (dfa_syntax[0] == nullptr) {
+			for (int i = 0; i < 2; i++) {
+				dfa_syntax[i] = dfa_new();
+				dfa_setup_syntax(dfa_syntax[i], &localeinfo, i == 0 ? syn : syn | RE_ICASE, DFA_ANCHOR);
+			}
+		}
+		rp->dfareg = dfa_new();
+		dfa_copy_syntax(rp->dfareg, dfa_syntax[ignorecase ? 1 : 0]);
+		dfa_compile_pattern(buf, len, rp->dfareg, true);
+		rp->dfa_first = -2;
 	}
 	return rp;
 }
@@ -329,7 +352,7 @@ static const char *find_short(const char *hay, size_t n, const char *needle, siz
 	return nullptr;
 }
 
-static int search_fixed(compiled_regex *rp, const char *text, size_t start, size_t length, int flags)
+VORN_NOINLINE static int search_fixed(compiled_regex *rp, const char *text, size_t start, size_t length, int flags)
 {
 	const size_t len = rp->fixed_len;
 	const void *p = len > 0 && len <= 8 ? find_short(text + start, length, rp->fixed_text, len)
@@ -539,7 +562,7 @@ static inline bool simple_fits(const simple_re *s, const unsigned char *text, si
 	return true;
 }
 
-static int search_simple(compiled_regex *rp, const char *ctext, size_t start, size_t length, int flags)
+VORN_NOINLINE static int search_simple(compiled_regex *rp, const char *ctext, size_t start, size_t length, int flags)
 {
 	const simple_re *s = rp->simple;
 	const unsigned char *text = reinterpret_cast<const unsigned char *>(ctext);
@@ -587,12 +610,23 @@ static int search_simple(compiled_regex *rp, const char *ctext, size_t start, si
 	return static_cast<int>(at);
 }
 
-int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
+// -1 when the DFA finds no match, 1 when it finds one, 0 when only the C
+// library can tell. The text starts a line, so the DFA's reading of its
+// first byte's context is exact.
+static int dfa_search(dfa_matcher *d, char *text, size_t length)
 {
-	if (rp->fixed_text != nullptr)
-		return search_fixed(rp, text, start, length, flags);
-	if (rp->simple != nullptr)
-		return search_simple(rp, text, start, length, flags);
+	char *end = text + length;
+	dfa_matcher *superset = dfa_get_superset(d);
+	if (superset != nullptr && dfa_run(superset, text, end, true, nullptr, nullptr) == nullptr)
+		return -1;
+	bool backref = false;
+	if (dfa_run(d, text, end, true, nullptr, &backref) == nullptr)
+		return -1;
+	return backref ? 0 : 1;
+}
+
+VORN_NOINLINE static int engine_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
+{
 	if ((flags & RE_NO_BOL) != 0)
 		rp->pat.not_bol = 1;
 	int res = re_search(&rp->pat, text, static_cast<regoff_t>(start + length),
@@ -600,6 +634,41 @@ int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, in
 		(flags & RE_NEED_START) != 0 ? &rp->regs : nullptr);
 	rp->pat.not_bol = 0;
 	return res;
+}
+
+// A search that needs the position is refused at once when the DFA sees no
+// match.
+VORN_NOINLINE static int search_dfa(compiled_regex *rp, char *text, size_t length, int flags)
+{
+	int r = dfa_search(rp->dfareg, text, length);
+	if (rp->dfa_first == -2)
+		rp->dfa_first = static_cast<short>(dfa_first_byte(rp->dfareg));
+	if (r < 0 || (r > 0 && (flags & RE_NEED_START) == 0))
+		return r;
+	return engine_search(rp, text, 0, length, flags);
+}
+
+// Most texts of a filter hold not even the byte a match starts with.
+VORN_NOINLINE static int search_first_byte(compiled_regex *rp, char *text, size_t length, int flags)
+{
+	if (memchr(text, rp->dfa_first, length) == nullptr)
+		return -1;
+	return search_dfa(rp, text, length, flags);
+}
+
+// Each way of searching is a function of its own, so that this stays a
+// dispatch that costs a few compares.
+int regex_search(compiled_regex *rp, char *text, size_t start, size_t length, int flags)
+{
+	if (rp->fixed_text != nullptr)
+		return search_fixed(rp, text, start, length, flags);
+	if (rp->simple != nullptr)
+		return search_simple(rp, text, start, length, flags);
+	// A search that starts inside the text may see a word edge at its
+	// first byte that the DFA cannot know of, so it goes to the C library.
+	if (rp->dfareg != nullptr && start == 0 && (flags & RE_NO_BOL) == 0)
+		return rp->dfa_first >= 0 ? search_first_byte(rp, text, length, flags) : search_dfa(rp, text, length, flags);
+	return engine_search(rp, text, start, length, flags);
 }
 
 void regex_free(compiled_regex *rp)
@@ -612,6 +681,10 @@ void regex_free(compiled_regex *rp)
 	free(rp->regs.end);
 	free(rp->fixed_text);
 	simple_free(rp->simple);
+	if (rp->dfareg != nullptr) {
+		dfa_release(rp->dfareg);
+		free(rp->dfareg);
+	}
 	free(rp);
 }
 
@@ -661,25 +734,35 @@ static compiled_regex *compile_dynamic(NODE *t, int ic)
 	return make_regexp(rt->stptr, rt->stlen, ic != 0, t->re_cnt > 0, true);
 }
 
+static compiled_regex *re_update_dynamic(NODE *t, int ic);
+
+// The constants first, in a few instructions: a pattern rule asks for every
+// record.
 compiled_regex *re_update(NODE *t)
 {
 	int ic = IGNORECASE ? 1 : 0;
-
+	if (t->type == Node_regex) {
+		vorn_assert((t->re_flags & CONSTANT) != 0);
+		return t->re_reg[ic];
+	}
 	if (t->type == Node_val) {
 		vorn_assert((t->flags & REGEX) != 0);
 		return t->typed_re->re_reg[ic];
 	}
-	if ((t->re_flags & CONSTANT) != 0) {
-		vorn_assert(t->type == Node_regex);
-		return t->re_reg[ic];
-	}
+	return re_update_dynamic(t, ic);
+}
+
+VORN_NOINLINE static compiled_regex *re_update_dynamic(NODE *t, int ic)
+{
 
 	// Dynamic: the compiled forms hold while the text is the same bytes.
 	// Each case variant is compiled on first use only.
 	NODE *t1 = force_string(t->re_exp);
 	const bool fresh = t1 != t->re_exp; // a new text for a non-finite number
 	NODE *rt = t->re_text;
-	if (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0) {
+	// A shared value is never changed in place, so the same node is the
+	// same text.
+	if (rt == t1 || (rt != nullptr && rt->stlen == t1->stlen && memcmp(rt->stptr, t1->stptr, t1->stlen) == 0)) {
 		if (fresh)
 			DEREF(t1);
 		if (t->re_reg[ic] == nullptr)

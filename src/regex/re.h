@@ -18,14 +18,14 @@ enum : int {
 	RE_NO_BOL = 0x2,     // offset `start` is not the beginning of a line
 };
 
-struct dfa; // the DFA matcher; none is built yet
+struct dfa_matcher;
 struct simple_re;
 
 // One compiled pattern, one case variant.
 struct compiled_regex {
 	struct re_pattern_buffer pat;
 	struct re_registers regs;
-	struct dfa *dfareg;
+	dfa_matcher *dfareg; // the DFA, or null
 	bool has_meta;   // holds one of .*+(){}[]|?^$\ (or a NUL)
 	bool maybe_long; // holds one of *+|? (or a NUL)
 	// A pattern without metacharacters in exact case is searched as plain
@@ -35,6 +35,9 @@ struct compiled_regex {
 	// A pattern that is only a row of one-byte items is searched here
 	// directly (see re.cpp); else null.
 	simple_re *simple;
+	// The one byte every match of the DFA's pattern starts with, once the
+	// DFA has told; -1 none, -2 not known yet.
+	short dfa_first;
 };
 
 // Register accessors after a search with RE_NEED_START.

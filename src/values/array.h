@@ -103,6 +103,22 @@ extern uint32_t (*str_hash_func)(const char *s, size_t len, uint32_t hsize, uint
 // Whether subs is an integer subscript for the integer kinds (non-null
 // answers yes); may give subs its number with NUMCUR and NUMINT.
 NODE **int_can_hold(NODE *symbol, NODE *subs);
+
+// The quick yes of int_can_hold for the usual subscripts: one already
+// marked NUMINT, or a plain number (a counter, what length() gives) that is
+// integral and in range, which it marks so. False: ask int_can_hold.
+inline bool quick_int_subscript(NODE *subs)
+{
+	if ((subs->flags & NUMINT) != 0)
+		return true;
+	if ((subs->flags & (NUMCUR | STRCUR | MPFN | MPZN)) != NUMCUR || do_mpfr())
+		return false;
+	double d = subs->number;
+	if (!(d >= -2147483648.0 && d < 2147483648.0) || static_cast<double>(double_to_int32(d)) != d)
+		return false;
+	subs->flags |= NUMINT;
+	return true;
+}
 uint32_t int_hash(uint32_t k, uint32_t hsize);
 
 // ---------------------------------------------------------------- cint kind

@@ -55,23 +55,12 @@ static NODE **cint_init(NODE *symbol, NODE *)
 	return SUCCESS;
 }
 
-// The quick answer for the usual subscripts: one already marked NUMINT,
-// or a plain number (as a counter or length() gives) that is integral; what
-// int_can_hold would add for the latter is the NUMINT mark. False: ask
-// int_can_hold.
+// The quick answer for the usual subscripts. False: ask int_can_hold.
 static inline bool quick_candidate(NODE *subs, long *k)
 {
-	double d = subs->number;
-	if ((subs->flags & NUMINT) == 0) {
-		if ((subs->flags & (NUMCUR | STRCUR | MPFN | MPZN)) != NUMCUR || do_mpfr())
-			return false;
-		if (!(d >= 0 && d < 2147483648.0) || static_cast<double>(double_to_int32(d)) != d)
-			return false;
-		subs->flags |= NUMINT;
-	} else if (!(d >= 0)) {
+	if (!quick_int_subscript(subs) || !(subs->number >= 0))
 		return false;
-	}
-	*k = double_to_int32(d);
+	*k = double_to_int32(subs->number);
 	return true;
 }
 

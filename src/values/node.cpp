@@ -1,6 +1,8 @@
 // node.cpp: value makers, reference counts, the free lists, wide forms and
 // the conversions between text and numbers.
+#include <array>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -244,10 +246,25 @@ void unref_node(NODE *n)
 
 // ---------------------------------------------------------------- wide forms
 
-int32_t btowc_cache[256];
+// Every byte is itself: what the C library answers in the C locale, so
+// the table is asked of it only under another one.
+static constinit std::array<int32_t, 256> btowc_cache = [] {
+	std::array<int32_t, 256> t{};
+	for (int i = 0; i < 256; i++)
+		t[i] = i;
+	return t;
+}();
+
+bool ctype_is_c_locale()
+{
+	const char *ctype = setlocale(LC_CTYPE, nullptr);
+	return ctype == nullptr || strcmp(ctype, "C") == 0 || strcmp(ctype, "POSIX") == 0;
+}
 
 void init_byte_to_wide_cache()
 {
+	if (ctype_is_c_locale())
+		return;
 	for (int i = 0; i < 256; i++) {
 		wint_t w = btowc(i);
 		// Single-byte platform: a byte the C library does not map is itself.

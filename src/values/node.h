@@ -150,8 +150,10 @@ inline NODE *get_zeroed_node()
 // ---------------------------------------------------------------- wide forms
 // Characters are single bytes here; the wide form exists for the code that
 // asks for it and holds one wide character per byte.
-extern int32_t btowc_cache[256];
 void init_byte_to_wide_cache();
+// Whether the character type in force is the C locale's, for which the
+// byte tables are known at compile time.
+bool ctype_is_c_locale();
 NODE *str2wstr(NODE *n, size_t **map);
 NODE *wstr2str(NODE *n);
 void r_free_wstr(NODE *n);

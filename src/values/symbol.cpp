@@ -3,6 +3,7 @@
 // of parse contexts.
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <cstring>
 
 #include "values/symbol.h"
@@ -265,7 +266,15 @@ NODE *remove_from_symtab(const char *name)
 
 void discard_symbol(NODE *symbol)
 {
-	(void) remove_from_symtab(symbol->vname);
+	// a function must leave FUNCTAB, which would go on naming it
+	if (symbol->type == Node_func) {
+		NODE *subs = make_string(symbol->vname, strlen(symbol->vname));
+		if (in_array(FUNCTAB, subs) == symbol)
+			(void) assoc_remove(FUNCTAB, subs);
+		DEREF(subs);
+	} else {
+		(void) remove_from_symtab(symbol->vname);
+	}
 	switch (symbol->type) {
 	case Node_var:
 		release_value(symbol->value);
@@ -298,23 +307,26 @@ void clear_name_tables()
 	assoc_clear(functab_symtab_table);
 }
 
-static const char *identifier_kind(const NODE *r)
+// The kind of a name, as an index into identifier_kinds.
+static const char *const identifier_kinds[] = {"scalar", "array", "untyped", "user", "extension", "builtin"};
+
+static int identifier_kind(const NODE *r)
 {
 	switch (r->type) {
 	case Node_var:
-		return "scalar";
+		return 0;
 	case Node_var_array:
-		return "array";
+		return 1;
 	case Node_var_new:
-		return "untyped";
+		return 2;
 	case Node_func:
-		return "user";
+		return 3;
 	case Node_ext_func:
-		return "extension";
+		return 4;
 	case Node_builtin_func:
-		return "builtin";
+		return 5;
 	default:
-		return nullptr;
+		return -1;
 	}
 }
 
@@ -337,26 +349,34 @@ void load_identifier_kinds()
 	assoc_store(PROCINFO_node, sub);
 	DEREF(sub);
 
+	// one value per kind, shared by the elements; the tables are str
+	// arrays, walked in their listing order without making the indices
+	NODE *kind_values[std::size(identifier_kinds)] = {};
 	for (NODE *tbl : {FUNCTAB, SYMTAB, functab_symtab_table}) {
+		vorn_assert(assoc_empty(tbl) || tbl->kind_table == &str_array_func);
 		size_t n;
-		NODE **list = assoc_list(tbl, "@unsorted", SORT_ASORTI, &n);
+		BUCKET **list = str_bucket_list(tbl, &n);
 		for (size_t i = 0; i < n; i++) {
-			NODE *r = list[2 * i + 1];
-			DEREF(list[2 * i]);
+			NODE *r = list[i]->ahvalue;
 			if (r->type == Node_val)
 				continue;
-			const char *kind = identifier_kind(r);
-			if (kind == nullptr)
+			int kind = identifier_kind(r);
+			if (kind < 0)
 				fatal("internal error line %d, file: %s", __LINE__, __FILE_NAME__);
+			NODE *&kv = kind_values[kind];
+			if (kv == nullptr)
+				kv = make_string(identifier_kinds[kind], strlen(identifier_kinds[kind]));
 			NODE *name = make_string(r->vname, strlen(r->vname));
 			NODE **val = assoc_lookup(ids, name);
 			unref(*val);
-			*val = make_string(kind, strlen(kind));
+			*val = dupnode(kv);
 			assoc_store(ids, name);
 			DEREF(name);
 		}
 		free(list);
 	}
+	for (NODE *kv : kind_values)
+		unref(kv);
 }
 
 bool check_params_against_functions()
@@ -568,6 +588,9 @@ void release_context_symbols(NODE *symlist, bool keep_globals)
 
 void record_context_symbol(NODE *symbol)
 {
+	// parameters live in their function's array and go with it
+	if (symbol->type == Node_param_list)
+		return;
 	NODE *p = get_zeroed_node();
 	p->value = symbol;
 	p->dup_next = symbol_list->dup_next;

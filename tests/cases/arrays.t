@@ -67,6 +67,23 @@ $ vorn 'BEGIN { a[-1]; a[0]; a[7]; a[15]; for (k in a) printf "%s ", k; print ""
 > 15 0 7 -1 
 > 7 15 -1 
 
+# an int array keeps the order its chains give, however its keys are held
+vorn 'BEGIN { a[-3]; for (i = 0; i < 40; i++) a[i]; split("-1 -2 -5 -9 -11 -13 -17 -19 -23 -29 -31 -37 -41 -43 -47 -53 -59 -61", t); for (i = 1; i in t; i++) a[t[i]]; for (k in a) printf "%s ", k; print "" }' => 0 30 -17 -19 31 10 15 -47 8 34 17 36 -61 11 5 4 19 12 -43 23 -9 20 2 37 -11 38 21 13 39 -2 28 26 -23 35 24 6 9 -59 -37 3 1 -3 25 -5 -13 18 33 -41 29 16 7 22 32 27 -1 -29 -31 14 -53 
+vorn 'BEGIN { a[-1] = "m"; for (i = 0; i < 30; i++) a[i] = i * i; delete a[4]; a[100] = "h"; a[4] = "f"; for (k in a) printf "%s=%s ", k, a[k]; print length(a) }' => 23=529 25=625 15=225 17=289 0=0 7=49 13=169 4=f 5=25 22=484 20=400 10=100 19=361 26=676 -1=m 8=64 3=9 14=196 11=121 12=144 6=36 16=256 21=441 29=841 24=576 100=h 2=4 28=784 18=324 27=729 1=1 9=81 32
+vorn 'BEGIN { a[-4]; a["x"]; for (i = 0; i < 10; i++) a[i]; for (i = 0; i < 10; i++) delete a[i]; delete a[-4]; a[7]; for (k in a) printf "%s ", k; print length(a) }' => 7 x 2
+vorn 'BEGIN { a[-1]; for (i = 0; i < 3000; i++) a[i] = i; a[2147483647] = "top"; a[-2147483648] = "bottom"; for (i = 0; i < 3000; i++) s += a[i]; n = 0; for (k in a) if (++n <= 5) printf "%s ", k; print s, a[2147483647], a[-2147483648], length(a), (5000 in a), (2999 in a) }' => 1537 0 637 1491 320 4498500 top bottom 3003 0 1
+vorn 'BEGIN { a[-1] = -1; for (i = 0; i < 30; i++) a[i] = i; for (i = 2; i <= 20; i++) a[-i] = -i; n = asort(a, b); printf "%s %s %s %s %s | ", n, b[1], b[20], b[21], b[50]; PROCINFO["sorted_in"] = "@val_num_desc"; for (k in a) if (++m <= 3) printf "%s ", k; print "" }' => 50 -20 -1 0 29 | 29 28 27 
+
+=== a copied int array and its original go their own ways
+$ vorn 'BEGIN { c[1][-2] = "n"; for (i = 0; i < 20; i++) c[1][i] = i; asort(c, d); d[1][-7]; delete d[1][3]; for (k in d[1]) printf "%s ", k; print ""; for (k in c[1]) printf "%s ", k; print length(c[1]), length(d[1]) }'
+> 15 17 0 7 13 4 5 10 19 8 14 -7 11 12 16 -2 6 2 18 1 9 
+> 15 17 0 7 13 4 5 10 19 8 3 14 11 12 16 -2 6 2 18 1 9 21 21
+
+=== the delete loop over an int array
+$ vorn 'BEGIN { a[-9]; for (i = 5; i < 25; i++) a[i]; for (k in a) delete a[k]; print k, length(a); a[3]; for (k in a) print k }'
+> 17 0
+> 3
+
 # ---- SUBSEP
 === SUBSEP as text and as a number
 $ vorn 'BEGIN { SUBSEP = ":"; a[1, 2]; for (k in a) print k; CONVFMT = "%.2f"; SUBSEP = 0.5; b["x", "y"]; for (k in b) print k }'

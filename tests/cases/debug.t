@@ -155,18 +155,6 @@ file p.awk
 |   print "x is", x
 | }
 
-=== run a second time starts nothing yet
-$ printf 'run\nrun\nquit\n' | vorn -D -f p.awk
->\ Starting program: \n
-> x is 2
-> Program exited normally with exit value: 0
-file p.awk
-| BEGIN {
-|   x = 1
-|   x = 2
-|   print "x is", x
-| }
-
 # ---- ./.vornrc and source
 
 === ./.vornrc runs first; a -D file replaces it
@@ -381,10 +369,12 @@ $ printf 'list 99999999999999999999\nbreak nosuch\nbreak g "x"\ninfo\nhelp 5\nli
 > error: syntax error
 > error: syntax error
 > error: syntax error
+> error: program not running.
 > error: invalid breakpoint number
 > error: invalid breakpoint number
 > error: program not running.
 > error: invalid breakpoint number
+> error: program not running.
 file f.awk
 | function g(x) {
 |   return x + 1
@@ -410,8 +400,17 @@ file p.awk
 |   print "x is", x
 | }
 
-=== the commands of later stages parse and answer nothing yet
-$ printf 'backtrace -2\nframe 1\ndown\nset x = 5\nprintf "%%d\\n", x, "y"\ndump\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
+=== frames need a running program; set, printf and print work before a run
+$ printf 'backtrace -2\nframe 1\ndown\ninfo frame\nset x = 5\nprintf "%%d\\n", x, "y"\nprint @a a[1, "x"] @b[2][3]\noption listsize\nquit\n' | vorn -D -f p.awk
+> error: program not running.
+> error: program not running.
+> error: program not running.
+> error: program not running.
+> x = 5
+> 5
+> no symbol `a' in current context
+> no symbol `a' in current context
+> no symbol `b' in current context
 > listsize = 15
 file p.awk
 | BEGIN {
@@ -518,6 +517,9 @@ file p.awk
 
 === outfile to /dev/fd/N and /dev/null; a closed descriptor
 $ printf 'option outfile=/dev/fd/3\nrun\noption outfile=/dev/null\nrun\noption outfile\noption outfile=/dev/fd/9\nquit\n' | vorn -D -f p.awk 3>three.txt; cat three.txt
+>\ Starting program: \n
+> Program exited normally with exit value: 0
+> Restarting ...
 >\ Starting program: \n
 > Program exited normally with exit value: 0
 > outfile = "/dev/null"

@@ -895,7 +895,7 @@ file f.awk
 | }
 
 === stepi and nexti count instructions; nexti passes over a call
-$ printf 'break 8\nrun\nstepi 2\nnexti 3\nquit\n' | vorn -D -f f.awk
+$ printf 'break 8\nrun\nstepi\nnexti 2\nquit\n' | vorn -D -f f.awk
 > Breakpoint 1 set at file `f.awk', line 8
 >\ Starting program: \n
 > Stopping in BEGIN ...

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "regex/re.h"
+#include "regex/dfa_internal.h"
 #include "front/codegen.h"
 #include "interp/eval.h"
 #include "values/vars.h"
@@ -474,4 +475,328 @@ TEST_F(RegexSearch, FoldedRowsAgreeWithEngine)
 	for (const char *pat : { "^th", "^TH", "e[rn]$", "E[RN]$", "ko[lr]a", "KO[LR]A", "[a-c]+", "[A-C]+",
 				 "b[0-9]+", "[^a]", "[^A]+", "t.", "abc", "ABC", "[@-z]", "[Y-z]" })
 		expect_row_agrees(pat, texts, true);
+}
+
+// ---------------------------------------------------------------- the DFA
+
+namespace {
+
+using RegexDfa = Restore;
+
+compiled_regex *compile(const std::string &re, bool icase = false, bool dfa = true)
+{
+	NODE *p = str(re);
+	compiled_regex *rp = make_regexp(p->stptr, p->stlen, icase, dfa, false);
+	unref(p);
+	return rp;
+}
+
+int search_flags(compiled_regex *rp, const std::string &text, int flags)
+{
+	NODE *t = str(text);
+	int r = regex_search(rp, t->stptr, 0, t->stlen, flags);
+	unref(t);
+	return r;
+}
+
+// splitmix64
+struct Rng {
+	uint64_t s;
+	uint64_t next()
+	{
+		uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+		z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+		z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+		return z ^ (z >> 31);
+	}
+	unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
+	template <size_t N> const char *pick(const char *const (&a)[N]) { return a[below(N)]; }
+};
+
+std::string random_bracket(Rng &r)
+{
+	static const char *const items[] = { "a", "b", "A", "Z", "_", "-", "0", "x", ".", " ", "\n", "\xe9",
+		"a-c", "A-Z", "0-9", "@-Z", "A-z", "[:alpha:]", "[:upper:]", "[:lower:]", "[:digit:]",
+		"[:space:]", "[:punct:]", "[=a=]", "[.a.]", "\\]", "\\\\", "\\-", "[", "\x80-\xff", ":" };
+	std::string s = "[";
+	if (r.below(3) == 0)
+		s += '^';
+	if (r.below(6) == 0)
+		s += ']';
+	for (unsigned i = 0, n = 1 + r.below(3); i < n; i++)
+		s += r.pick(items);
+	if (r.below(8) == 0)
+		s += '-';
+	return s + "]";
+}
+
+std::string random_pattern(Rng &r, int depth)
+{
+	static const char *const atoms[] = { "a", "b", "A", "B", "x", "_", "0", " ", "-", "\\n", "\xe9", ".",
+		".", "\\w", "\\W", "\\s", "\\S", "\\<", "\\>", "\\y", "\\B", "\\`", "\\'", "^", "$", "\\.",
+		"\\*", "\\\\", "\\(", "\\|", "\\{", "{", "}", ")", "\\Q", "\\q", "*", "+", "?" };
+	static const char *const reps[] = { "*", "+", "?", "{2}", "{0}", "{1,}", "{,2}", "{0,1}", "{1,3}",
+		"{2,1}", "{x}", "{", "**", "*?" };
+	// the library fills its registers in exponential time for groups under
+	// nested repetitions, so groups get single ones
+	static const char *const group_reps[] = { "*", "+", "?", "{2}", "{0}", "{1,}", "{0,1}" };
+	std::string s;
+	for (unsigned i = 0, n = 1 + r.below(3); i < n; i++) {
+		unsigned k = r.below(12);
+		bool group = false;
+		if (k < 6 || depth > 2) {
+			s += r.pick(atoms);
+		} else if (k < 8) {
+			s += random_bracket(r);
+		} else if (k < 10) {
+			s += "(" + random_pattern(r, depth + 1) + ")";
+			group = true;
+		} else if (k < 11) {
+			s += random_pattern(r, depth + 1) + "|" + random_pattern(r, depth + 1);
+		} else {
+			s += r.below(2) == 0 ? "()" : "(a)\\1";
+			group = true;
+		}
+		if (r.below(3) == 0)
+			s += group ? r.pick(group_reps) : r.pick(reps);
+	}
+	return s;
+}
+
+std::string random_text(Rng &r, unsigned longest)
+{
+	static const char alphabet[] = "aaabbAB_x0 -.\n*\xe9{}()\\";
+	std::string s;
+	for (unsigned i = 0, n = r.below(longest + 1); i < n; i++)
+		s += alphabet[r.below(sizeof alphabet - 1)];
+	if (r.below(10) == 0)
+		s += '\0';
+	return s;
+}
+
+// For messages: the bytes of s with the unprintable ones escaped.
+std::string shown(const std::string &s)
+{
+	std::string out;
+	char buf[8];
+	for (unsigned char c : s) {
+		if (c >= 32 && c < 127) {
+			out += static_cast<char>(c);
+		} else {
+			snprintf(buf, sizeof buf, "\\%03o", c);
+			out += buf;
+		}
+	}
+	return out;
+}
+
+} // namespace
+
+// Random patterns over every mode and both cases: the DFA's answers are the
+// C library's. VORN_DFA_FUZZ=N runs N patterns instead of a few hundred.
+TEST_F(RegexDfa, AgreesWithTheLibrary)
+{
+	const char *env = getenv("VORN_DFA_FUZZ");
+	const int patterns = env != nullptr ? atoi(env) : 300;
+	Rng r = { env != nullptr && getenv("VORN_DFA_SEED") != nullptr ? strtoull(getenv("VORN_DFA_SEED"), nullptr, 10) : 18 };
+	const uint32_t modes[] = { 0, OPT_TRADITIONAL, OPT_POSIX | OPT_TRADITIONAL, OPT_TRADITIONAL | OPT_RE_INTERVAL };
+	int compiled = 0, decided = 0;
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < patterns; i++) {
+		const std::string pat = random_pattern(r, 0);
+		std::vector<std::string> texts;
+		// a few long enough for the block-wise skips
+		for (int k = 0; k < 12; k++)
+			texts.push_back(random_text(r, k < 9 ? 8 : 40));
+		for (uint32_t mode : modes) {
+			use_mode(mode);
+			for (bool icase : { false, true }) {
+				compiled_regex *lib = compile(pat, icase, false);
+				if (lib == nullptr)
+					continue;
+				compiled_regex *dfa = compile(pat, icase, true);
+				ASSERT_NE(dfa, nullptr) << pat;
+				compiled++;
+				decided += dfa->dfareg != nullptr && dfa->dfareg->matcher == match_singlebyte;
+				for (const std::string &text : texts) {
+					int a = search_flags(lib, text, 0), b = search_flags(dfa, text, 0);
+					ASSERT_EQ(a >= 0, b >= 0) << "/" << shown(pat) << "/ on \"" << shown(text) << "\" mode "
+								  << mode << " icase " << icase;
+					a = search_flags(lib, text, RE_NEED_START);
+					b = search_flags(dfa, text, RE_NEED_START);
+					ASSERT_EQ(a, b) << "/" << shown(pat) << "/ on \"" << shown(text) << "\" mode " << mode
+							<< " icase " << icase;
+				}
+				regex_free(lib);
+				regex_free(dfa);
+			}
+		}
+	}
+	testing::internal::GetCapturedStderr();
+	// most of them without the library's help
+	EXPECT_GT(decided, compiled / 2) << decided << " of " << compiled;
+}
+
+TEST_F(RegexDfa, AnswersOneWhenNoPositionIsNeeded)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("(a|b)*abb");
+	ASSERT_NE(rp->dfareg, nullptr);
+	EXPECT_EQ(search_flags(rp, "xxabb", 0), 1);
+	EXPECT_EQ(search_flags(rp, "abab", 0), -1);
+	EXPECT_EQ(search_flags(rp, "xxabb", RE_NEED_START), 2);
+	EXPECT_EQ(subpat_start(rp, 0), 2);
+	EXPECT_EQ(subpat_end(rp, 0), 5);
+	EXPECT_EQ(search_flags(rp, "abab", RE_NEED_START), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, ByteAfterTheTextIsGivenBack)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("(a|b)*abb");
+	char text[] = "xabbQ";
+	EXPECT_EQ(regex_search(rp, text, 0, 4, 0), 1);
+	EXPECT_EQ(text[4], 'Q');
+	EXPECT_EQ(regex_search(rp, text, 0, 3, 0), -1);
+	EXPECT_EQ(text[3], 'b');
+	// the borrowed byte never continues a match
+	char nl[] = "ab\nc";
+	compiled_regex *rn = compile("(b)\n");
+	EXPECT_EQ(regex_search(rn, nl, 0, 2, 0), -1);
+	EXPECT_EQ(regex_search(rn, nl, 0, 3, 0), 1);
+	regex_free(rp);
+	regex_free(rn);
+}
+
+namespace {
+
+std::vector<token> postfix(const std::string &re)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, 0x23b24d, DFA_ANCHOR);
+	dfa_parse(re.data(), re.size(), d);
+	std::vector<token> v(d->tokens, d->tokens + d->token_count);
+	dfa_release(d);
+	free(d);
+	return v;
+}
+
+} // namespace
+
+TEST_F(RegexDfa, IntervalsBecomeCopies)
+{
+	EXPECT_EQ(postfix("a{3}"), postfix("a{3,3}"));
+	EXPECT_EQ(postfix("a{3}"), postfix("aaa"));
+	const std::vector<token> any = { START, 'a', PLUS, OPTIONAL, ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("a{,}"), any);
+	const std::vector<token> none = { START, 'x', EPSILON, CONCAT, ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("xa{0}"), none);
+	const std::vector<token> two_to_four = { START, 'x', 'x', CONCAT, 'x', OPTIONAL, CONCAT, 'x', OPTIONAL, CONCAT,
+		ENDMARK, CONCAT };
+	EXPECT_EQ(postfix("x{2,4}"), two_to_four);
+}
+
+TEST_F(RegexDfa, TooBigIsFatalOrLeftToTheLibrary)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, 0x23b24d, DFA_ANCHOR);
+	EXPECT_EXIT(dfa_compile_pattern("a{32768}", 8, d, true), testing::ExitedWithCode(2),
+		"fatal: regular expression too big");
+	dfa_compile_pattern("a{32767}", 8, d, true);
+	char text[] = "b";
+	bool backref = false;
+	EXPECT_NE(dfa_run(d, text, text + 1, true, nullptr, &backref), nullptr);
+	EXPECT_TRUE(backref);
+	dfa_release(d);
+	free(d);
+	use_mode(0);
+	compiled_regex *rp = compile("a{0,1000}b");
+	EXPECT_EQ(search_flags(rp, "ab", 0), 0);
+	EXPECT_EQ(search_flags(rp, "x", 0), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, SupersetRefusesFirst)
+{
+	use_mode(0);
+	compiled_regex *rp = compile("x[[=a=]]");
+	ASSERT_NE(rp->dfareg, nullptr);
+	EXPECT_NE(dfa_get_superset(rp->dfareg), nullptr);
+	EXPECT_EQ(search_flags(rp, "ya", 0), -1);
+	EXPECT_EQ(search_flags(rp, "yxa", 0), 1); // the library's position
+	EXPECT_EQ(search_flags(rp, "xb", 0), -1);
+	regex_free(rp);
+}
+
+TEST_F(RegexDfa, DynamicRegexpGetsNineDfas)
+{
+	use_mode(0);
+	NODE *re = make_regnode(Node_dynregex, nullptr);
+	re->re_exp = str("x");
+	for (int i = 1; i <= 11; i++) {
+		unref(re->re_exp);
+		re->re_exp = str("(a|b)c" + std::to_string(i));
+		compiled_regex *rp = re_update(re);
+		EXPECT_EQ(rp->dfareg != nullptr, i <= 9) << i;
+	}
+}
+
+TEST_F(RegexDfa, CaseFoldVariants)
+{
+	char16_t out[21];
+	ASSERT_EQ(case_fold_variants('a', out), 1);
+	EXPECT_EQ(out[0], u'A');
+	ASSERT_EQ(case_fold_variants('A', out), 1);
+	EXPECT_EQ(out[0], u'a');
+	EXPECT_EQ(case_fold_variants(0xB5, out), 0);
+	EXPECT_EQ(case_fold_variants('1', out), 0);
+}
+
+namespace {
+
+// The DFA alone, in the default syntax unless told otherwise.
+bool dfa_says(const std::string &re, const std::string &text, unsigned long syntax = 0x23b24d)
+{
+	localeinfo li;
+	locale_info_init(&li);
+	dfa_matcher *d = dfa_new();
+	dfa_setup_syntax(d, &li, syntax, DFA_ANCHOR);
+	dfa_compile_pattern(re.data(), re.size(), d, true);
+	std::string buf = text + "?";
+	bool backref = false;
+	bool found = dfa_run(d, buf.data(), buf.data() + text.size(), true, nullptr, &backref) != nullptr;
+	EXPECT_FALSE(backref) << re;
+	dfa_release(d);
+	free(d);
+	return found;
+}
+
+} // namespace
+
+TEST_F(RegexDfa, LexerEdges)
+{
+	// an invalid interval is a plain { only where the syntax says so
+	EXPECT_TRUE(dfa_says("a{2,1}", "a{2,1}"));
+	EXPECT_EXIT(dfa_says("a{2,1}", "a", 0x23b24d & ~0x200000UL), testing::ExitedWithCode(2),
+		"fatal: invalid content of \\\\\\{\\\\\\}");
+	EXPECT_EXIT(dfa_says("[[:foo:]]", "a"), testing::ExitedWithCode(2), "fatal: invalid character class");
+	// [:alpha:] alone is a bracket of its bytes
+	EXPECT_TRUE(dfa_says("^[:alpha:]$", "h"));
+	EXPECT_FALSE(dfa_says("^[:alpha:]$", "b"));
+	EXPECT_TRUE(dfa_says("^[a-]$", "-"));
+	EXPECT_TRUE(dfa_says("^[]a]$", "]"));
+	EXPECT_TRUE(dfa_says("^\\w$", "_"));
+	EXPECT_FALSE(dfa_says("^\\w$", "-"));
+	EXPECT_TRUE(dfa_says("^\\W$", "\n"));
+	EXPECT_TRUE(dfa_says("^a{,}$", "aaa"));
+	EXPECT_TRUE(dfa_says("^a{,}$", ""));
+	// a leading * is a plain byte, except in POSIX mode
+	EXPECT_TRUE(dfa_says("^*a", "*a"));
+	EXPECT_FALSE(dfa_says("^(*a)", "a"));
+	EXPECT_TRUE(dfa_says("(*a)", "a", 0x2bb2fd));
 }

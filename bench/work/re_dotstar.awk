@@ -1,0 +1,4 @@
+# input: text
+# group: regex
+/foo.*d/ { n++ }
+END { print n + 0 }

@@ -1,0 +1,3 @@
+# input: none
+# repeat: 200
+BEGIN { }
