@@ -755,9 +755,6 @@ static int interpret(INSTRUCTION *pc)
 	NODE *m, *r, *t1, *t2;
 	NODE **lhs;
 	AWKNUM x, x2;
-	// A fused run (plain loop only): the run, its op, and its stack: the top
-	// in fx, the items below it from fst[1] on (the first push parks the
-	// empty fx in fst[0]).
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
