@@ -63,7 +63,7 @@ static inline fused_code base_of(fused_code c)
 
 static inline bool is_conditional_jump(const INSTRUCTION *ip)
 {
-	return ip->opcode == Op_jmp_false || ip->opcode == Op_jmp_true;
+	return ip != nullptr && (ip->opcode == Op_jmp_false || ip->opcode == Op_jmp_true);
 }
 
 static inline int line_after(int line, const INSTRUCTION *ip)
@@ -154,6 +154,8 @@ uint32_t plan_fused_run(INSTRUCTION *pc)
 
 	// `v = w`, w a plain number: the number is copied.
 	INSTRUCTION *next = pc->nexti;
+	if (next == nullptr)
+		return FUSED_NONE;
 	if (pc->opcode == Op_push && next->opcode == Op_store_var && next->initval() == nullptr) {
 		if (!load_op(pc, &ops[0]))
 			return FUSED_NONE;
