@@ -558,6 +558,32 @@ int expect(const std::string &name, const char *path, long n)
         for (long i = 1; i <= n; i++)
             s += 1 / (double)i + (double)i * 0.25;
         o.fmt("%.6f\n", s);
+    } else if (name == "mandelbrot") {
+        long s = 0;
+        double zr = 0, zi = 0;
+        for (long py = 0; py < n; py++) {
+            double y = (double)py * 2.4 / (double)n - 1.2;
+            for (long px = 0; px < n; px++) {
+                double x = (double)px * 3.2 / (double)n - 2.2;
+                zr = 0, zi = 0;
+                long k = 0;
+                for (; k < 100 && zr * zr + zi * zi < 4; k++) {
+                    double t = zr * zr - zi * zi + x;
+                    zi = 2 * zr * zi + y;
+                    zr = t;
+                }
+                s += k;
+            }
+        }
+        o.fmt("%ld %.6f %.6f\n", s, zr, zi);
+    } else if (name == "fib") {
+        struct F {
+            static long fib(long k) { return k < 2 ? k : fib(k - 1) + fib(k - 2); }
+        };
+        long s = 0;
+        for (long i = 0; i < n; i++)
+            s += F::fib(27);
+        o.fmt("%ld\n", s);
     } else if (name == "string_loop") {
         std::string s;
         for (long i = 0; i < n; i++) {

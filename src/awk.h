@@ -323,6 +323,9 @@ struct INSTRUCTION {
 	int32_t source_line;
 	uint16_t pool_size;
 	OPCODE opcode;
+	// The plain loop's note on the run of number instructions that starts
+	// here (interp/fused.h); it fills what would be padding.
+	uint32_t fused;
 
 	// operand 1
 	NODE *&memory() { return d.dn; }
@@ -390,6 +393,8 @@ struct INSTRUCTION {
 	long &last_line() { return this[2].x.dl; }
 	INSTRUCTION *&ns_list() { return this[3].nexti; }
 };
+
+static_assert(sizeof(INSTRUCTION) == 48, "an instruction is 48 bytes");
 
 enum { MAX_INSTRUCTION_ALLOC = 4 };
 
@@ -499,7 +504,6 @@ extern const char *current_source;// interp/interpret: program file for messages
 enum { SCAN_ESCAPES = 1, TEXT_ADOPTED = 2, DROP_BACKSLASH_NEWLINE = 4 };
 
 NODE *make_str_node(const char *s, size_t len, int options);
-NODE *make_number_node(AWKNUM x);
 NODE *r_dupnode(NODE *n);
 void unref_node(NODE *n);
 NODE *r_force_number(NODE *n);
@@ -524,6 +528,25 @@ inline void push_free_node(NODE *n)
 {
 	*reinterpret_cast<NODE **>(n) = node_free_head;
 	node_free_head = n;
+}
+
+// A new plain number: made inline, it is the most frequent value of all.
+inline NODE *make_number_node(AWKNUM x)
+{
+	NODE *r = pop_free_node();
+	r->valref = 1;
+	r->type = Node_val;
+	r->flags = MALLOC | NUMCUR | NUMBER;
+	r->comment_type = 0;
+	r->number = x;
+	r->stptr = nullptr;
+	r->stlen = 0;
+	r->stfmt = -1;
+	r->round_mode = 0;
+	r->wstptr = nullptr;
+	r->wstlen = 0;
+	r->typed_re = nullptr;
+	return r;
 }
 
 inline NODE *dupnode(NODE *n)

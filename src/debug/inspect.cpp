@@ -749,7 +749,9 @@ static bool defines_only(const parse_context *ctxt, const NODE *f)
 }
 
 // Room for the eval's own parameters in the running frame, after the
-// function's: each gets a fresh untyped slot.
+// function's: each gets a fresh untyped slot. The frame's own slot array
+// lives in one block with the frame (the interpreter keeps them together),
+// so the longer array is a copy, given back when the eval ends.
 struct extra_slots {
 	NODE *frame = nullptr;
 	NODE **old_stack = nullptr;
@@ -762,10 +764,12 @@ struct extra_slots {
 		old_stack = fr->stack;
 		base = func->param_cnt;
 		count = eval_func->param_cnt;
-		NODE **sp = old_stack == nullptr
-			? static_cast<NODE **>(emalloc(count * sizeof(NODE *), "do_eval", "this_frame->stack"))
-			: static_cast<NODE **>(erealloc(old_stack, (base + count) * sizeof(NODE *), "do_eval",
-							 "this_frame->stack"));
+		if (count == 0)
+			return;
+		NODE **sp = static_cast<NODE **>(emalloc((base + count) * sizeof(NODE *), "do_eval",
+							   "this_frame->stack"));
+		if (base > 0)
+			memcpy(sp, old_stack, base * sizeof(NODE *));
 		fr->stack = sp;
 		for (int i = 0; i < count; i++) {
 			NODE *p = &eval_func->fparms[i];
@@ -790,10 +794,8 @@ struct extra_slots {
 				assoc_clear(r);
 			push_free_node(r);
 		}
-		if (old_stack == nullptr) {
-			free(sp);
-			frame->stack = nullptr;
-		}
+		free(sp);
+		frame->stack = old_stack;
 	}
 };
 

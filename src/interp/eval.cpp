@@ -347,10 +347,14 @@ void set_OFMT()
 	OFMT = fmt_list[OFMTidx]->stptr;
 }
 
+bool convfmt_is_plain = false;
+
 void set_CONVFMT()
 {
 	CONVFMTidx = fmt_index(CONVFMT_node->value);
-	CONVFMT = fmt_list[CONVFMTidx]->stptr;
+	NODE *f = fmt_list[CONVFMTidx];
+	CONVFMT = f->stptr;
+	convfmt_is_plain = f->stlen <= 8 && good_format(f->stptr, f->stlen);
 }
 
 void set_TEXTDOMAIN()

@@ -31,6 +31,10 @@ void compound_assign(OPCODE op);
 // fmt_list, fmt_num, CONVFMT, CONVFMTidx, OFMT, OFMTidx are declared in
 // awk.h.
 int fmt_index(NODE *n);
+// CONVFMT is a plain number format (% flags width . precision and one of
+// efgEFG): making a number's text under it can say nothing, so the plain
+// loop may leave a variable's text to its first use.
+extern bool convfmt_is_plain;
 
 // ---------------------------------------------------------------- case folding
 

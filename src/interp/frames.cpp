@@ -199,11 +199,7 @@ static void pop_frame_list()
 	vorn_assert(fcall_count >= 0);
 }
 
-// A frame's parameter slots. Calls are frequent and their frames short:
-// arrays for up to MAX_SPARE_PARAMS parameters go back to a list by size
-// (chained through their first slot) instead of to malloc.
-enum { MAX_SPARE_PARAMS = 16 };
-static NODE **spare_params[MAX_SPARE_PARAMS + 1];
+NODE *spare_frames[MAX_SPARE_PARAMS + 1];
 
 // The depth bound counts calls; a recursion of a function with many locals
 // would fill the memory long before it, so the slots of the larger frames
@@ -211,31 +207,55 @@ static NODE **spare_params[MAX_SPARE_PARAMS + 1];
 enum : long { MAX_LARGE_FRAME_SLOTS = 1L << 23 };
 static long large_frame_slots;
 
-static NODE **get_param_slots(int pcount)
+// A zeroed block of `size` bytes at p made a frame with `pcount` slots.
+static NODE *init_frame_block(char *p, int pcount)
 {
-	if (pcount <= MAX_SPARE_PARAMS && spare_params[pcount] != nullptr) {
-		NODE **sp = spare_params[pcount];
-		spare_params[pcount] = reinterpret_cast<NODE **>(sp[0]);
-		return sp;
+	NODE *fr = reinterpret_cast<NODE *>(p);
+	if (pcount > 0) {
+		NODE **sp = reinterpret_cast<NODE **>(fr + 1 + pcount);
+		for (int i = 0; i < pcount; i++)
+			sp[i] = fr + 1 + i;
+		fr->stack = sp;
 	}
+	return fr;
+}
+
+// A new block; blocks that go back to a list come in batches of about
+// 16 KB, as nodes do, the rest of a batch put on the list.
+static NODE *new_frame_block(int pcount)
+{
+	size_t size = (1 + static_cast<size_t>(pcount)) * sizeof(NODE) + static_cast<size_t>(pcount) * sizeof(NODE *);
 	if (pcount > MAX_SPARE_PARAMS) {
 		if (large_frame_slots + pcount > MAX_LARGE_FRAME_SLOTS)
 			fatal("function calls nested too deep: their frames hold more than %ld parameters and locals",
 			      static_cast<long>(MAX_LARGE_FRAME_SLOTS));
 		large_frame_slots += pcount;
+		return init_frame_block(static_cast<char *>(ezalloc(size, "setup_frame", "sp")), pcount);
 	}
-	return static_cast<NODE **>(ezalloc(pcount * sizeof(NODE *), "setup_frame", "sp"));
+	size_t count = size >= 16384 ? 1 : 16384 / size;
+	char *batch = static_cast<char *>(ezalloc(count * size, "setup_frame", "sp"));
+	for (size_t i = 1; i < count; i++)
+		put_frame_block(init_frame_block(batch + i * size, pcount), pcount);
+	return init_frame_block(batch, pcount);
 }
 
-static void put_param_slots(NODE **sp, int pcount)
+// A frame node with its slots, every slot node zero.
+static inline NODE *get_frame_block(int pcount)
 {
-	if (pcount > MAX_SPARE_PARAMS) {
-		large_frame_slots -= pcount;
-		free(sp);
-		return;
+	NODE *fr;
+	if (pcount <= MAX_SPARE_PARAMS && (fr = spare_frames[pcount]) != nullptr) {
+		spare_frames[pcount] = *reinterpret_cast<NODE **>(fr);
+		fr->valref = 0;
+	} else {
+		fr = new_frame_block(pcount);
 	}
-	sp[0] = reinterpret_cast<NODE *>(spare_params[pcount]);
-	spare_params[pcount] = sp;
+	fr->type = Node_frame;
+	return fr;
+}
+
+void release_array_slot(NODE *r)
+{
+	assoc_clear(r);
 }
 
 // Ends the current frame; `caller` was saved on the stack by setup_frame.
@@ -243,18 +263,8 @@ static void put_param_slots(NODE **sp, int pcount)
 static INSTRUCTION *end_frame(NODE *caller)
 {
 	NODE *fr = current_frame;
-	NODE *func = fr->func_node;
-	NODE **sp = fr->stack;
-	for (int i = 0; i < func->param_cnt; i++) {
-		NODE *r = sp[i];
-		if (r->type == Node_var)
-			DEREF(r->value);
-		else if (r->type == Node_var_array)
-			assoc_clear(r);
-		push_free_node(r);
-	}
-	if (sp != nullptr)
-		put_param_slots(sp, func->param_cnt);
+	int pcount = fr->func_node->param_cnt;
+	clear_frame_slots(fr, pcount);
 	if (do_profile() || do_debug()) {
 		pop_frame_list();
 		if (do_debug() && frame_end_hook != nullptr)
@@ -263,7 +273,11 @@ static INSTRUCTION *end_frame(NODE *caller)
 	current_source = caller->saved_source;
 	current_frame = caller;
 	INSTRUCTION *cont = fr->return_point->nexti;
-	push_free_node(fr);
+	if (pcount > MAX_SPARE_PARAMS) {
+		large_frame_slots -= pcount;
+		free(fr);
+	} else
+		put_frame_block(fr, pcount);
 	return cont;
 }
 
@@ -313,16 +327,13 @@ INSTRUCTION *pop_instruction_item()
 	return pc;
 }
 
-INSTRUCTION *setup_frame(INSTRUCTION *pc)
+// setup_frame for every case.
+VORN_NOINLINE static INSTRUCTION *setup_frame_general(INSTRUCTION *pc)
 {
 	BUDGET_TICK();
 	NODE *f = pc->func_body();
 	int pcount = f->param_cnt;
 	long arg_count = pc->arg_count();
-
-	NODE **sp = nullptr;
-	if (pcount > 0)
-		sp = get_param_slots(pcount);
 
 	if (arg_count > pcount) {
 		warning("function `%s' called with more arguments than declared", f->vname);
@@ -333,10 +344,11 @@ INSTRUCTION *setup_frame(INSTRUCTION *pc)
 		} while (--arg_count > pcount);
 	}
 
+	NODE *fr = get_frame_block(pcount);
+	NODE **sp = fr->stack;
 	NODE **args = stack_cursor - arg_count + 1;
 	for (int i = 0; i < pcount; i++) {
-		NODE *r = get_zeroed_node();
-		sp[i] = r;
+		NODE *r = sp[i];
 		r->vname = f->fparms[i].vname;
 		if (i >= arg_count) {
 			r->type = Node_var_new;
@@ -381,24 +393,18 @@ INSTRUCTION *setup_frame(INSTRUCTION *pc)
 		DEREF(r);
 	}
 
-	current_frame->saved_source = current_source;
 	if (do_profile() || do_debug())
 		push_frame(current_frame);
+	return enter_frame(fr, f, pc);
+}
 
-	// The caller's frame goes on the stack; its mark is the item count
-	// below it, so unwinding to the mark also ends the frame.
-	long mark = stack_items();
-	PUSH(current_frame);
-
-	NODE *fr = get_zeroed_node();
-	fr->type = Node_frame;
-	fr->stack = sp;
-	fr->func_node = f;
-	fr->stack_mark = mark;
-	fr->return_point = pc;
-	current_frame = fr;
-
-	return f->code;
+INSTRUCTION *setup_frame(INSTRUCTION *pc)
+{
+	if (pc->opcode == Op_func_call) {
+		if (INSTRUCTION *first = enter_call_fast(pc))
+			return first;
+	}
+	return setup_frame_general(pc);
 }
 
 // ---------------------------------------------------------------- indirect calls

@@ -13,6 +13,7 @@
 #include "interp/interpret.h"
 #include "interp/interp_core.h"
 #include "interp/eval.h"
+#include "interp/fused.h"
 #include "interp/builtin.h"
 #include "interp/format.h"
 #include "interp/substitute.h"
@@ -90,12 +91,18 @@ static inline void release_value_fast(NODE *n)
 // a plain integer of 32 bits: that text depends on the number alone, and
 // nothing reads a variable's text without first making it current. FILENAME
 // is the exception (diagnostics print whatever text it has), also when the
-// value stored is the one FILENAME holds.
+// value stored is the one FILENAME holds. The plain loop lets any plain
+// number wait while CONVFMT is a format that cannot complain: whenever the
+// text is made, it is made under the CONVFMT of that moment, as a text made
+// now would be made again by then.
+template<bool Hooked>
 VORN_ALWAYS_INLINE static inline bool text_can_wait(const NODE *var, const NODE *v)
 {
 	if (v->flags != (MALLOC | NUMCUR | NUMBER) || var == FILENAME_node
 	    || (FILENAME_node != nullptr && v == FILENAME_node->value))
 		return false;
+	if (!Hooked && convfmt_is_plain)
+		return true;
 	double d = v->number;
 	return d > -2147483648.0 && d < 2147483647.0 && static_cast<double>(double_to_int32(d)) == d;
 }
@@ -209,11 +216,22 @@ static inline bool plain_number(const NODE *n)
 	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
 }
 
-// compare_numbers for two doubles; the unordered case (a NaN) is its own.
+// compare_numbers on two doubles: a NaN orders above every other number
+// and equal to a NaN.
+static inline int compare_double_values(double a, double b)
+{
+	if (a < b)
+		return -1;
+	if (a > b)
+		return 1;
+	if (a == b)
+		return 0;
+	return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
+}
+
 static inline int compare_doubles(const NODE *t1, const NODE *t2)
 {
-	double a = t1->number, b = t2->number;
-	return a < b ? -1 : a > b ? 1 : a == b ? 0 : compare_numbers(t1, t2);
+	return compare_double_values(t1->number, t2->number);
 }
 
 // The plain loop's `v < w` or `v < 5` (any comparison) that decides a
@@ -362,6 +380,7 @@ NODE *variable_lvalue(NODE *n, bool warn)
 		}
 		n->type = Node_var;
 		n->value = dupnode(Nnull_string);
+		n->passed_array = nullptr;  // a scalar keeps nothing but its value
 		break;
 	}
 	case Node_var_array:
@@ -384,6 +403,76 @@ static inline NODE **var_slot(NODE *m)
 	if (m->type != Node_var || m->value == Nnull_string)
 		m = variable_lvalue(m, false);
 	return &m->value;
+}
+
+// A variable's value that nobody else holds and that is a plain number
+// (with or without its text).
+static inline bool sole_plain_number(const NODE *t1)
+{
+	return t1->valref == 1 && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR);
+}
+
+// Such a value takes the number x in place; its text is remade or left
+// to its first use.
+template<bool Hooked>
+VORN_ALWAYS_INLINE static inline void set_sole_number(NODE *var, NODE *t1, AWKNUM x)
+{
+	t1->number = x;
+	if (text_can_wait<Hooked>(var, t1))
+		return;
+	t1->stfmt = -2;     // the old text is no longer current
+	force_string(t1);
+}
+
+// ---------------------------------------------------------------- fused runs
+
+// A value a run reads: its number is a current double; where the run
+// compares it, it must also be a number;
+static inline bool run_reads(const NODE *v)
+{
+	return (v->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
+}
+
+static inline bool run_compares(const NODE *v)
+{
+	return (v->flags & (NUMBER | NUMCUR | MPFN | MPZN)) == (NUMBER | NUMCUR);
+}
+
+// and where it is copied into another variable, it must be a bare number
+// and not FILENAME's (whose text the assignment would make, for messages).
+static inline bool run_copies(const NODE *v)
+{
+	return (v->flags & ~STRCUR) == (MALLOC | NUMCUR | NUMBER)
+	       && (FILENAME_node == nullptr || v != FILENAME_node->value);
+}
+
+// Op_store_var of the number a run computed: what the instruction does with
+// a new plain number on the stack, without making that number.
+static inline void store_run_number(NODE *var, AWKNUM x)
+{
+	NODE **lhs = var_slot(var);
+	NODE *t1 = *lhs;
+	if (sole_plain_number(t1)) {
+		set_sole_number<false>(var, t1, x);
+		return;
+	}
+	DEREF(t1);
+	*lhs = t1 = make_number_node(x);
+	if (!text_can_wait<false>(var, t1))
+		force_string(t1);
+}
+
+// A fused run starts at this Op_push or Op_push_i and may go (when it does
+// not, or a value it reads is no plain number, the instructions run one by
+// one).
+VORN_ALWAYS_INLINE static inline bool fused_run_ready(INSTRUCTION *pc)
+{
+	if (pc->fused == FUSED_UNSEEN) [[unlikely]] {
+		pc->fused = plan_fused_run(pc);
+		if (pc->fused == FUSED_NONE)
+			return false;
+	}
+	return !do_lint();  // it has something to say about unset variables
 }
 
 // A name-table subscript written "awk::x" names the global x, as the
@@ -745,6 +834,11 @@ static int interpret(INSTRUCTION *pc)
 		// ---------------------------------------------------- pushes
 
 		CASE(Op_push_i):
+			if constexpr (!Hooked) {
+				if (pc->fused != FUSED_NONE && fused_run_ready(pc))
+					goto start_fused_run;
+			}
+		push_i_one_by_one:
 			m = pc->memory();
 			if constexpr (!Hooked) {
 				// `$3`: the field goes on the stack, not 3
@@ -761,6 +855,11 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_push):
 		CASE(Op_push_arg):
 		CASE(Op_push_arg_untyped): {
+			if constexpr (!Hooked) {
+				if (pc->fused != FUSED_NONE && fused_run_ready(pc))
+					goto start_fused_run;
+			}
+		push_one_by_one:
 			m = pc->memory();
 			if (m->type == Node_var) {
 				r = m->value;
@@ -802,6 +901,21 @@ static int interpret(INSTRUCTION *pc)
 				if (do_lint() && m->value == Nnull_string)
 					lintwarn(isparam ? "reference to uninitialized argument `%s'"
 					                 : "reference to uninitialized variable `%s'", m->vname);
+				if constexpr (!Hooked) {
+					// `return p`: the value goes back without a stop on the stack
+					if (ni->opcode == Op_K_return) {
+						r = dupnode(m->value);
+						if (INSTRUCTION *to = leave_call_fast()) {
+							if (ni->source_line > 0)
+								current_line = ni->source_line;
+							*++stack_cursor = r;    // where the caller's frame was
+							ni = to;
+							NEXT_OP;
+						}
+						PUSH(r);
+						break;
+					}
+				}
 				PUSH(dupnode(m->value));
 				break;
 			case Node_var_new:
@@ -888,6 +1002,16 @@ static int interpret(INSTRUCTION *pc)
 		plus:
 			t1 = TOP_SCALAR();
 			replace_top_number(t1, force_number(t1)->number + x2);
+			if constexpr (!Hooked) {
+				// `return a + b`
+				if (ni->opcode == Op_K_return) {
+					pc = ni;
+					if (pc->source_line > 0)
+						current_line = pc->source_line;
+					ni = pc->nexti;
+					goto L_Op_K_return;
+				}
+			}
 			NEXT_OP;
 
 		CASE(Op_minus_i):
@@ -1244,17 +1368,11 @@ static int interpret(INSTRUCTION *pc)
 			r = pc->initval() == nullptr ? TOP() : nullptr;
 			// A plain number replacing the sole plain number of a variable:
 			// the old node takes the new number and reuses its text buffer.
-			if (r != nullptr && t1->valref == 1 && r->valref == 1
-			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val
-			    && (t1->flags | STRCUR) == (MALLOC | NUMCUR | NUMBER | STRCUR)) {
-				t1->number = r->number;
+			if (r != nullptr && sole_plain_number(t1) && r->valref == 1
+			    && r->flags == (MALLOC | NUMCUR | NUMBER) && r->type == Node_val) {
 				DECR_SP(1);
+				set_sole_number<Hooked>(pc->memory(), t1, r->number);
 				push_free_node(r);  // its sole reference, and no text
-				if (text_can_wait(pc->memory(), t1)) {
-					NEXT_OP;
-				}
-				t1->stfmt = -2;     // the old text is no longer current
-				force_string(t1);
 				NEXT_OP;
 			}
 			unref(*lhs);
@@ -1262,7 +1380,7 @@ static int interpret(INSTRUCTION *pc)
 				*lhs = dupnode(pc->initval());
 			} else {
 				*lhs = t1 = keep_value(POP_SCALAR());
-				if (!text_can_wait(pc->memory(), t1))
+				if (!text_can_wait<Hooked>(pc->memory(), t1))
 					force_string(t1);
 			}
 			NEXT_OP;
@@ -1716,7 +1834,21 @@ static int interpret(INSTRUCTION *pc)
 			}
 			if (m->type == Node_ext_func)
 				fatal("function `%s' not defined", pc->func_name());
-			ni = setup_frame(pc);
+			if constexpr (!Hooked) {
+				ni = enter_call_fast(pc);
+				if (ni == nullptr)
+					ni = setup_frame(pc);
+			} else {
+				ni = setup_frame(pc);
+			}
+		entered_function:
+			if constexpr (!Hooked) {
+				// the function's Op_func, done here
+				current_source = ni->source_file();
+				if (ni->source_line > 0)
+					current_line = ni->source_line;
+				ni = ni->nexti;
+			}
 			NEXT_OP;
 
 		CASE(Op_indirect_func_call):
@@ -1725,6 +1857,12 @@ static int interpret(INSTRUCTION *pc)
 
 		CASE(Op_K_return):
 			m = POP_SCALAR();
+			if constexpr (!Hooked) {
+				if ((ni = leave_call_fast()) != nullptr) {
+					*++stack_cursor = m;    // where the caller's frame was
+					NEXT_OP;
+				}
+			}
 			ni = unwind_stack(current_frame->stack_mark);
 			PUSH(m);
 			NEXT_OP;
@@ -1752,6 +1890,179 @@ static int interpret(INSTRUCTION *pc)
 		}
 		pc = ni;
 	}
+
+	// ---------------------------------------------------- fused runs
+	// Reached from the plain loop's Op_push and Op_push_i only (the hooked
+	// loop runs every instruction itself).
+
+start_fused_run: __attribute__((unused));
+	{
+		// The run's stack: its top in fx, the items below it from st[1] on
+		// (the first push parks the empty fx in st[0]). A switch, not the
+		// loop's computed jumps, keeps all this in registers: nothing here
+		// lives across a dispatch.
+		double st[FUSED_DEPTH];
+		double *sp = st - 1;
+		double fx = 0, fb;
+		fused_run *frun = fused_runs[pc->fused];
+		const fused_op *o = fused_ops(frun);
+		NODE *fm, *fv;
+		for (;; o++) {
+			switch (o->code) {
+#define LOAD(code, from, check) \
+			case FX_##code: \
+				fm = from; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				*++sp = fx; \
+				fx = fv->number; \
+				continue;
+// The right operand of a binary operation's four forms, then the operation.
+// A pair form pushes its left operand, then goes on as the plain form.
+#define PAIR_LEFT(code, from, check, then) \
+			case FX_##code: \
+				fm = from; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				*++sp = fx; \
+				fx = fv->number; \
+				goto then;
+#define BINARY(op, check, ...) \
+			PAIR_LEFT(op##_VK, o->left_var, check, op##_K) \
+			PAIR_LEFT(op##_VV, o->left_var, check, op##_V) \
+			PAIR_LEFT(op##_VP, o->left_var, check, op##_P) \
+			PAIR_LEFT(op##_PK, current_frame->stack[o->left_index], check, op##_K) \
+			PAIR_LEFT(op##_PV, current_frame->stack[o->left_index], check, op##_V) \
+			PAIR_LEFT(op##_PP, current_frame->stack[o->left_index], check, op##_P) \
+			case FX_##op: \
+				fb = fx; \
+				fx = *sp--; \
+				goto do_##op; \
+			case FX_##op##_K: \
+			op##_K: \
+				fb = o->k; \
+				goto do_##op; \
+			case FX_##op##_V: \
+			op##_V: \
+				fm = o->var; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				fb = fv->number; \
+				goto do_##op; \
+			case FX_##op##_P: \
+			op##_P: \
+				fm = current_frame->stack[o->index]; \
+				if (fm->type != Node_var || !check(fv = fm->value)) \
+					goto fused_miss; \
+				fb = fv->number; \
+			do_##op: \
+				__VA_ARGS__; \
+				continue;
+
+			LOAD(VAR, o->var, run_reads)
+			LOAD(VAR_NUM, o->var, run_compares)
+			LOAD(VAR_PURE, o->var, run_copies)
+			LOAD(PARAM, current_frame->stack[o->index], run_reads)
+			LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
+			LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
+			case FX_CONST:
+				*++sp = fx;
+				fx = o->k;
+				continue;
+			case FX_NEG:
+				fx = -fx;
+				continue;
+			case FX_INT:
+				fx = double_to_integer(fx);
+				continue;
+			case FX_SQRT:
+				if (!(fx >= 0))
+					goto fused_miss;    // sqrt's warning
+				fx = sqrt(fx);
+				continue;
+			BINARY(ADD, run_reads, fx += fb)
+			BINARY(SUB, run_reads, fx -= fb)
+			BINARY(MUL, run_reads, fx *= fb)
+			// a zero divisor: the instruction's own fatal error
+			BINARY(DIV, run_reads, if (fb == 0) goto fused_miss; fx /= fb)
+			BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = fmod(fx, fb))
+			BINARY(POW, run_reads, fx = calc_power(fx, fb))
+			BINARY(EQ, run_compares, fx = compare_double_values(fx, fb) == 0)
+			BINARY(NE, run_compares, fx = compare_double_values(fx, fb) != 0)
+			BINARY(LT, run_compares, fx = compare_double_values(fx, fb) < 0)
+			BINARY(GT, run_compares, fx = compare_double_values(fx, fb) > 0)
+			BINARY(LE, run_compares, fx = compare_double_values(fx, fb) <= 0)
+			BINARY(GE, run_compares, fx = compare_double_values(fx, fb) >= 0)
+#undef LOAD
+#undef PAIR_LEFT
+#undef BINARY
+
+			// The ends. A NaN is true.
+			case FX_PUSH:
+				if (frun->line > 0)
+					current_line = frun->line;
+				PUSH(make_number_node(fx));
+				ni = frun->at;
+				goto fused_done;
+			case FX_CALL:
+				if (frun->line > 0)
+					current_line = frun->line;
+				t1 = make_number_node(fx);
+				pc = frun->at;
+				if (pc->source_line > 0)
+					current_line = pc->source_line;
+				// the number goes straight into its slot
+				if ((m = pc->func_body()) != nullptr && m->type == Node_func
+				    && (ni = enter_call_fast(pc, t1)) != nullptr)
+					goto entered_function;
+				PUSH(t1);
+				ni = pc->nexti;
+				goto L_Op_func_call;
+			case FX_PUSH_BOOL:
+				if (frun->line > 0)
+					current_line = frun->line;
+				PUSH(push_bool(fx != 0));
+				ni = frun->at;
+				goto fused_done;
+			case FX_STORE:
+				if (frun->line > 0)
+					current_line = frun->line;
+				store_run_number(frun->at->memory(), fx);
+				ni = frun->at->nexti;
+				goto fused_done;
+			case FX_JUMP:
+				if (frun->line > 0)
+					current_line = frun->line;
+				BUDGET_TICK();
+				ni = fx != 0 ? frun->at : frun->if_false;
+				goto fused_done;
+			case FX_AND_OR:
+				if (frun->line > 0)
+					current_line = frun->line;
+				ni = frun->at;
+				if ((fx != 0) == (ni->opcode == Op_or)) {
+					PUSH(push_bool(fx != 0));
+					ni = ni->target_jmp();
+				} else {
+					ni = ni->nexti;
+				}
+				goto fused_done;
+			default:
+				__builtin_unreachable();
+			}
+		}
+	}
+
+fused_done:
+	pc = ni;
+	DISPATCH();
+
+fused_miss:
+	if (++fused_runs[pc->fused]->misses >= FUSED_MAX_MISSES)
+		pc->fused = FUSED_NONE;
+	if (pc->opcode == Op_push_i)
+		goto push_i_one_by_one;
+	goto push_one_by_one;
 }
 
 int r_interpret(INSTRUCTION *code)

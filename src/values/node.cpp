@@ -143,16 +143,6 @@ static inline void init_value_node(NODE *r)
 	r->comment_type = 0;
 }
 
-NODE *make_number_node(AWKNUM x)
-{
-	NODE *r = pop_free_node();
-	init_value_node(r);
-	r->round_mode = 0;
-	r->flags = MALLOC | NUMCUR | NUMBER;
-	r->number = x;
-	return r;
-}
-
 NODE *make_str_node(const char *s, size_t len, int options)
 {
 	NODE *r = pop_free_node();

@@ -137,6 +137,10 @@ vorn 'function fill(a) { a[1] = "x" } BEGIN { fill(arr); print arr[1] }' => x
 vorn 'function f(a) { a[1] = 1 } function g(b) { f(b) } BEGIN { g(z); for (k in z) print k, z[k] }' => 1 1
 vorn 'function f(x,   k, n) { x[1] = 1; for (k in x) n++; return n } BEGIN { print f(), f() }' => 1 1
 vorn 'function f() { } BEGIN { x = f(); print "[" x "]" }' => []
+# Frames are used again by later calls with as many slots: a slot that was
+# an array, a reference or a scalar made from one starts fresh each time.
+vorn 'function a(p, q) { q[1] = p; return length(q) } function s(p, q) { return p q } function r(p, q) { p = 7; return typeof(q) } BEGIN { for (i = 0; i < 3; i++) o = o a(i) s(i, "x") r(u) s(i) typeof(u); print o, "[" u "]" }' => 10xuntyped0unassigned11xuntyped1unassigned12xuntyped2unassigned []
+vorn 'function b(p,   l) { if (p > 0) { l[p] = p; b(p - 1); return length(l) p } } function c(x, y) { return x + y } BEGIN { print b(3), c(1, 2), b(1), c(c(1, 1), c(2, 2)) }' => 13 3 11 6
 vorn 'BEGIN { f = "index"; print @f("abcd", "c") }' => 3
 vorn 'BEGIN { f = "length"; print @f("abcd") }' => 4
 echo old | vorn 'function h(r) { $0 = "new"; return r } { print h($0), $0 }' => old new

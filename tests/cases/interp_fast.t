@@ -3,7 +3,9 @@
 # statements `v++`, `a[k]++`, `v += e` and `s = s x y` done in place, a
 # variable's plain number replaced in place (its integer text made when
 # first used), int(), sqrt() and length() on the top item, fields read by
-# a plain number or a constant.
+# a plain number or a constant, and runs of arithmetic and comparisons on
+# variables, parameters and constants computed on doubles (falling back to
+# the instructions one by one when a value is no plain number).
 
 vorn 'BEGIN { for (i = 0; i < 3; i++) s = s i; while (j <= 2) j++; do k--; while (k > -2); print s, i, j, k }' => 012 3 3 -2
 vorn 'BEGIN { x = 5; y = x; x++; x--; x++; a = 1; b = a; a += 2; a -= 1; print x, y, a, b }' => 6 5 2 1
@@ -48,3 +50,39 @@ $ vorn 'BEGIN { x = 7; y = x + 1; z = x * 2 - x / 2; w = x % 3; v = x - 0.5; u =
 > 7 8 10.5 1 6.5 10 6 2
 2> vorn: cmd. line:1: fatal: division by zero attempted in `%'
 ? 2
+
+# Runs of arithmetic: values that are no plain numbers, NaN, -0, copies.
+vorn 'BEGIN { for (i = 0; i < 2; i++) { x = "3x"; y = x * 2 + 1; s = "10"; t = "9"; u = (s < t) (s + 0 < t + 0) (s * 1 == 10) (x < 4); v = w * 2 - 1 } print y, u, v }' => 7 1011 -1
+vorn 'BEGIN { n = -log(0) - -log(0); for (i = 0; i < 2; i++) { m = n; r = (n == m) (n < 1) (n > 1) (n != m) (n * 2 == m - 1); z = 0 * -1; c = -z; d = 1 / (z - 1) } print r, n * 0, z, c, (z == 0), d }' => 10101 -nan 0 0 1 -1
+vorn 'BEGIN { for (i = 0; i < 3; i++) { x = i * 1.5; y = x; x = x + 1; s = "abc"; t = s; u = t * 1 } print x, y, t, u, typeof(y), typeof(t) }' => 4 3 abc 0 number string
+printf '1.0 2\n10 9\n' | vorn -v ORS=, '{ a = $1; b = a * 2; c = a; print b, c, (c < 10), (a < $2), ($1 + $2) * 2, c == "1.0", typeof(c), typeof(b) } END { printf "\n" }' => 2 1.0 1 1 6 1 strnum number,20 10 0 0 38 0 strnum number,
+vorn 'BEGIN { x = 3; y = 4; if (x * x + y * y == 25 && x * 2 < y * 2 || z > 1) s = "yes"; r = x < y && x * 2 > y; q = !(x * 2 > y); while (x * 2 < 20) x = x * 2 + 0.5; print s, r, q, x, x ^ 2, -x ^ 2, x % 2, int(x / 2), sqrt(x * 4) }' => yes 1 0 13.5 182.25 -182.25 1.5 6 7.34847
+vorn 'function f(p, q) { return p * q + p / 2 - (p < q) } function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2) } BEGIN { print f(3, 4), f("2", "5"), f(), f("a", 2), fib(15), fib("10") }' => 12.5 10 0 0 610 10
+
+# A number's text waits for its first use, which makes it under the CONVFMT
+# of that moment; under a CONVFMT that may complain it is made at once.
+vorn 'BEGIN { for (i = 0; i < 2; i++) x = i / 3 + 1; CONVFMT = "%.2f"; a = x ""; y = x; CONVFMT = "%.3e"; b[y]; for (k in b) print a, k, x "" }' => 1.33 1.333e+00 1.333e+00
+vorn 'BEGIN { OFMT = "%.2f"; for (i = 0; i < 2; i++) x = i / 3 + 1; print x, x "", x * 3 }' => 1.33 1.33333 4
+
+=== a number's text made at its assignment under a CONVFMT that complains
+$ vorn 'BEGIN { CONVFMT = "%*d"; for (i = 0; i < 2; i++) x = i + 0.5; print "after" }'
+2> vorn: cmd. line:1: fatal: not enough arguments to satisfy format string
+2>\ \t`%*d'\n
+2>\ \t   ^ ran out for this one\n
+? 2
+
+=== a division by zero inside a run reports its own line
+file p.awk
+| BEGIN { x = 1; y = 0
+|   for (i = 0; i < 2; i++)
+|     z = x * 2 > 1 &&
+|       x / y > 0
+| }
+$ vorn -f p.awk
+2> vorn: p.awk:4: fatal: division by zero attempted
+? 2
+
+=== LINT turned on while running names the unset variable of a run
+$ vorn 'BEGIN { x = 3; for (i = 0; i < 2; i++) { if (i == 1) LINT = 1; y = x * 2 + u } print y }'
+> 6
+2> vorn: cmd. line:1: warning: reference to uninitialized variable `u'

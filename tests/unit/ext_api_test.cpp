@@ -540,7 +540,7 @@ TEST_F(ExtRun, VariablesByName)
 	};
 	EXPECT_RUN(h, nullptr,
 		   (words{ "BEGIN { x = 1; ns::y = 2; " H "; print x, NR, SYMTAB[\"fresh\"], SYMTAB[\"ns::z\"]; "
-			   "keep = x; " H "; print x, keep }\n"
+			   "keep[1] = x; " H "; print x, keep[1] }\n"
 			   "function f() { }" }),
 		   0,
 		   "x: +NUMBER(1)\nawk::x: +NUMBER(1)\nns::y: +NUMBER(2)\nns::x: false\nname 1x: false\n"
