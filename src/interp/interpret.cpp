@@ -1898,11 +1898,12 @@ static int interpret(INSTRUCTION *pc)
 start_fused_run: __attribute__((unused));
 	{
 		// The run's stack: its top in fx, the items below it from st[1] on
-		// (the first push parks the empty fx in st[0]). A switch, not the
+		// (the first push parks the empty fx in st[0]), sp past the last
+		// item. A switch, not the
 		// loop's computed jumps, keeps all this in registers: nothing here
 		// lives across a dispatch.
 		double st[FUSED_DEPTH];
-		double *sp = st - 1;
+		double *sp = st;
 		double fx = 0, fb;
 		fused_run *frun = fused_runs[pc->fused];
 		const fused_op *o = fused_ops(frun);
@@ -1914,7 +1915,7 @@ start_fused_run: __attribute__((unused));
 				fm = from; \
 				if (fm->type != Node_var || !check(fv = fm->value)) \
 					goto fused_miss; \
-				*++sp = fx; \
+				*sp++ = fx; \
 				fx = fv->number; \
 				continue;
 // The right operand of a binary operation's four forms, then the operation.
@@ -1924,7 +1925,7 @@ start_fused_run: __attribute__((unused));
 				fm = from; \
 				if (fm->type != Node_var || !check(fv = fm->value)) \
 					goto fused_miss; \
-				*++sp = fx; \
+				*sp++ = fx; \
 				fx = fv->number; \
 				goto then;
 #define BINARY(op, check, ...) \
@@ -1936,7 +1937,7 @@ start_fused_run: __attribute__((unused));
 			PAIR_LEFT(op##_PP, current_frame->stack[o->left_index], check, op##_P) \
 			case FX_##op: \
 				fb = fx; \
-				fx = *sp--; \
+				fx = *--sp; \
 				goto do_##op; \
 			case FX_##op##_K: \
 			op##_K: \
@@ -1966,7 +1967,7 @@ start_fused_run: __attribute__((unused));
 			LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
 			LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
 			case FX_CONST:
-				*++sp = fx;
+				*sp++ = fx;
 				fx = o->k;
 				continue;
 			case FX_NEG:

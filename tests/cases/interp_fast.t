@@ -82,6 +82,11 @@ $ vorn -f p.awk
 2> vorn: p.awk:4: fatal: division by zero attempted
 ? 2
 
+=== a run that stops at its first operation, in a concatenation
+$ vorn 'BEGIN { t 1 / x }'
+2> vorn: cmd. line:1: fatal: division by zero attempted
+? 2
+
 === LINT turned on while running names the unset variable of a run
 $ vorn 'BEGIN { x = 3; for (i = 0; i < 2; i++) { if (i == 1) LINT = 1; y = x * 2 + u } print y }'
 > 6
