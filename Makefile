@@ -73,7 +73,7 @@ fuzz-smoke:
 	@$(MAKE) fuzz FUZZ_SECONDS=15 FUZZ_JOBS=2
 
 bench: build
-	@if [ -x bench/run ]; then bench/run; else echo "no bench/run yet"; fi
+	@bench/run
 
 # vorn and its manual page; DESTDIR stages the tree for a package.
 install: build

@@ -1,5 +1,5 @@
-// Temporary weak stubs (helper "grammar") for functions other components
-// own and have not landed; the real definitions override them.
+// A weak default for what the driver defines, so that vornlib links alone
+// (the unit tests); the driver's definition overrides it.
 #include "front/codegen.h"
 #include "values/vars.h"
 
