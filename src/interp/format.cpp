@@ -303,6 +303,48 @@ inline libnum lib_double(double d) { return { libnum::DOUBLE, d, nullptr, nullpt
 inline libnum lib_mpz(mpz_srcptr z) { return { libnum::MPZ, 0, z, nullptr }; }
 inline libnum lib_mpfr(mpfr_srcptr f) { return { libnum::MPFR, 0, nullptr, f }; }
 
+// How many digits after the point (%f) or after the first digit (%e) an
+// MPFR number's exact decimal expansion needs at most; past them it has
+// only zeros, and at least one is asked for, so the text has its point.
+int64_t exact_digits(mpfr_srcptr x, int letter)
+{
+	if (mpfr_zero_p(x))
+		return 1;
+	int64_t p = mpfr_get_prec(x), k = mpfr_get_exp(x) - p;   // x = m * 2^k, m of p bits
+	if (letter == 'f' || letter == 'F')
+		return std::max<int64_t>(1, -k);
+	return p + (k < 0 ? -k : k);
+}
+
+// Puts `zeros` zeros after the digits of the rendering at o.buf + start
+// (before the exponent of %e), then fills it to the field width.
+void add_exact_zeros(obuf &o, size_t start, const spec &sp, int letter, int64_t zeros, int64_t fw)
+{
+	auto insert = [&o](size_t at, size_t n, char c) {
+		obuf_need(o, n);
+		memmove(o.buf + at + n, o.buf + at, o.len - at);
+		memset(o.buf + at, c, n);
+		o.len += n;
+	};
+	size_t at = o.len;
+	if (letter == 'e' || letter == 'E')
+		while (at > start && o.buf[at - 1] != letter)
+			at--;
+	if (at > start && at < o.len)
+		at--;
+	insert(at, static_cast<size_t>(zeros), '0');
+	size_t len = o.len - start;
+	if (fw <= static_cast<int64_t>(len))
+		return;
+	size_t fill = static_cast<size_t>(fw) - len;
+	if (sp.lj)
+		insert(o.len, fill, ' ');
+	else if (sp.zero_fill)
+		insert(start + (o.buf[start] == '-' || o.buf[start] == '+' || o.buf[start] == ' ' ? 1 : 0), fill, '0');
+	else
+		insert(start, fill, ' ');
+}
+
 // The library's rendering of a number with the parsed flags.
 void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 {
@@ -319,6 +361,16 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	if (v.kind == libnum::DOUBLE && !sp.alt && (letter == 'g' || letter == 'G') && prec > 800)
 		prec = 800;
 
+	// MPFR works far longer than linearly over a long %f or %e; the digits
+	// past the exact expansion are zeros, added here
+	int64_t zeros = 0;
+	if (v.kind == libnum::MPFR && prec > 4096
+	    && (letter == 'f' || letter == 'F' || letter == 'e' || letter == 'E')) {
+		int64_t exact = exact_digits(v.f, letter);
+		if (prec > exact + 64)
+			zeros = prec - exact;
+	}
+
 	uint64_t want = static_cast<uint64_t>(fw) + static_cast<uint64_t>(with_prec ? prec : 0) + 11;
 	if (want >= o.room() && o.len + want + 1 < OBUF_LIMIT)
 		obuf_resize(o, o.size + static_cast<size_t>(want) - o.room());
@@ -326,13 +378,13 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	char f[16];
 	char *p = f;
 	*p++ = '%';
-	if (sp.lj)
+	if (sp.lj && zeros == 0)
 		*p++ = '-';
 	if (sp.signchar != 0)
 		*p++ = sp.signchar;
 	if (sp.alt)
 		*p++ = '#';
-	if (sp.zero_fill)
+	if (sp.zero_fill && zeros == 0)
 		*p++ = '0';
 	if (sp.quote)
 		*p++ = '\'';
@@ -360,8 +412,9 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	if (o.len + least + 1 > OBUF_LIMIT || (least > 65536 && !alloc_size_allowed(o.len + least + 1)))
 		obuf_too_big(o.len + least + 1);
 
-	int ifw = static_cast<int>(fw);
-	int iprec = static_cast<int>(prec);
+	int ifw = zeros == 0 ? static_cast<int>(fw) : 0;
+	int iprec = static_cast<int>(prec - zeros);
+	size_t start = o.len;
 	bool switch_locale = sp.quote && !use_locale_numeric;
 	if (switch_locale)
 		setlocale(LC_NUMERIC, "");
@@ -393,6 +446,8 @@ void library_format(obuf &o, const spec &sp, int letter, const libnum &v)
 	}
 	if (switch_locale)
 		setlocale(LC_NUMERIC, "C");
+	if (zeros > 0)
+		add_exact_zeros(o, start, sp, letter, zeros, fw);
 }
 
 bool is_float_letter(int c)

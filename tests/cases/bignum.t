@@ -152,3 +152,9 @@ $ vorn -M -d- 'BEGIN { x = 2^70; y = 1/3; z = -1.5 }' | grep '^[xyz]:'
 > x: 1180591620717411303424
 > y: 0.33333333333333331
 > z: -1.5
+
+=== a long %f or %e ends in zeros past the exact digits, at once
+$ vorn -M 'BEGIN { s = sprintf("%.5000f", 2.5); t = sprintf("%+012345.5000e", -1/3); u = sprintf("%-5010.5000E", 2^-80); print length(s), (s ~ /^2\.50+$/), length(t), substr(t, 1, 6), substr(t, length(t) - 7), length(u), substr(u, length(u) - 12) }'
+$ vorn -M 'BEGIN { printf "%.100000000f", 1 / 3 }' | wc -c
+> 5002 1 12345 -00000 0000e-01 5010 00000E-25    
+> 100000002

@@ -3,8 +3,9 @@
 // The fuzz input is the format up to the first NUL byte, then the arguments
 // separated by NUL bytes: one that starts with '#' is the number its text
 // after the '#' reads as, 'Z' a big integer and 'F' a big float of -M (the
-// text after the letter in any base the libraries read, else 0), any other
-// a string that came from input (so it may still look like a number). A
+// text after the letter in any base the libraries read, else 0; a float
+// past 2^100000 counts as 0 too), any other a string that came from input
+// (so it may still look like a number). A
 // fatal error is an answer like any other; a crash or a sanitizer report is
 // a finding.
 #include <cstdio>
@@ -104,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			args.push_back(z);
 		} else if (e > a && *a == 'F') {
 			NODE *f = mpg_new_node(MPFN);
-			if (mpfr_set_str(f->mpg_numbr, digits.c_str(), 0, MPFR_RNDN) != 0)
+			// an exponent past 100,000 bits makes every %d of it print
+			// tens of thousands of digits and more: work, not a finding
+			if (mpfr_set_str(f->mpg_numbr, digits.c_str(), 0, MPFR_RNDN) != 0
+			    || (mpfr_regular_p(f->mpg_numbr) && mpfr_get_exp(f->mpg_numbr) > 100000))
 				mpfr_set_ui(f->mpg_numbr, 0, MPFR_RNDN);
 			args.push_back(f);
 		} else {
