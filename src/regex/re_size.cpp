@@ -154,11 +154,14 @@ cost copies(const cost &b, double k)
 	return c;
 }
 
-// a{m,n}; n < 0 for no upper bound.
-cost interval(const cost &a, double m, double n)
+// a{m,n}; n < 0 for no upper bound. The compiler builds the operand of
+// a{0} before it drops it; its nodes go to *dropped.
+cost interval(const cost &a, double m, double n, double *dropped)
 {
-	if (n == 0)
+	if (n == 0) {
+		*dropped += a.nodes;
 		return nothing;
+	}
 	cost r = m > 0 ? copies(a, m) : nothing;
 	if (n < 0)
 		return m > 0 ? concat(r, star(a)) : star(a);
@@ -297,6 +300,7 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 	const size_t max_depth = 1000;
 
 	std::vector<level> levels(1);
+	double dropped = 0;   // nodes of operands that a{0} built and dropped
 	const char *p = text, *end = text + len;
 	while (p < end) {
 		level &cur = levels.back();
@@ -344,14 +348,14 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 		} else if (bar) {
 			cur.bar();
 		} else if (postfix && cur.have_last) {
-			cur.last = c == '*' ? star(cur.last) : c == '+' ? interval(cur.last, 1, -1) : optional(cur.last);
+			cur.last = c == '*' ? star(cur.last) : c == '+' ? interval(cur.last, 1, -1, &dropped) : optional(cur.last);
 		} else if (brace && cur.have_last) {
 			long m, n;
 			const char *q = p;
 			if (read_interval(q, end, bk_braces, &m, &n)) {
 				if (m > dup_max || n > dup_max)
 					return regex_cost_limit * 2;
-				cur.last = interval(cur.last, static_cast<double>(m), static_cast<double>(n));
+				cur.last = interval(cur.last, static_cast<double>(m), static_cast<double>(n), &dropped);
 				p = q;
 			} else {
 				cur.add(atom(false));
@@ -369,7 +373,7 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 	// Measured: about 200 bytes a node, 10 to 15 a member of a reach set;
 	// the time that loops take weighs as the bytes whose compiling takes as
 	// long.
-	double c = 200 * all.nodes + 14 * all.sets * (1 + all.loops / 64) + 50 * all.loop_work
+	double c = 200 * (all.nodes + dropped) + 14 * all.sets * (1 + all.loops / 64) + 50 * all.loop_work
 		+ all.upstream_work / 4;
 	// past what a double holds, infinity times nothing is no number at all
 	return std::isnan(c) ? INFINITY : c;

@@ -72,6 +72,14 @@ $ vorn 'BEGIN { r = "[a-c]{2,5}?{0,0}(.?*{16,578}^*|)??"; print ("a" ~ r) }'
 2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /[a-c]{2,5}?{0,0}(.?*{16,578}^*|)??/
 ? 2
 
+=== an operand built before {0} drops it
+# the C library copies a+ over and over, then throws the copies away
+$ vorn 'BEGIN { r = "a++++++++++++++++++++++++++++{0}"; print ("a" ~ r) }'
+$ vorn 'BEGIN { r = "(ab{0}c)+{2}x{0,0}"; print ("acac" ~ r), ("ac" ~ r) }'
+> 1 0
+2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /a++++++++++++++++++++++++++++{0}/
+? 0
+
 === an estimate too big to count is still too big
 $ vorn 'BEGIN { for (i = 0; i < 80; i++) { o = o "("; c = c "){30000}" } r = o "a?" c "x{0}"; print ("a" ~ r) }' 2>&1 | sed 's/: \/(((.*/: \/.../'
 > vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /...
