@@ -212,6 +212,35 @@ static bool intersects(const byte_set &a, const byte_set &b)
 
 // Fills the table of state s for every byte that behaves like b, and
 // answers the entry for b.
+// The union of the follow sets of the positions in `here`, as merging them
+// one after the other would make it; a mark per token instead of a merge
+// per position, which costs the square of a large state's size.
+static void gather_follows(dfa_matcher *d, const posset &here, posset *out)
+{
+	if (d->follow_marks == nullptr)
+		d->follow_marks = static_cast<unsigned *>(xalloc_calloc(static_cast<size_t>(d->token_count), sizeof(unsigned)));
+	unsigned *mark = d->follow_marks;
+	out->count = 0;
+	for (ptrdiff_t i = 0; i < here.count; i++) {
+		const posset &f = d->follows[here.elems[i].index];
+		for (ptrdiff_t j = 0; j < f.count; j++) {
+			unsigned c = f.elems[j].constraint & CONSTRAINT_NONE;
+			if (c == 0)
+				continue;
+			int32_t k = f.elems[j].index;
+			if (mark[k] == 0)
+				posset_append({ k, 0 }, out);
+			mark[k] |= c;
+		}
+	}
+	std::sort(out->elems, out->elems + out->count,
+	          [](const posset_entry &a, const posset_entry &b) { return a.index < b.index; });
+	for (ptrdiff_t i = 0; i < out->count; i++) {
+		out->elems[i].constraint = mark[out->elems[i].index];
+		mark[out->elems[i].index] = 0;
+	}
+}
+
 static state_num build_state_transitions(state_num s, dfa_matcher *d, unsigned b)
 {
 	const bool accepting = d->states[s].constraint != 0;
@@ -242,10 +271,14 @@ static state_num build_state_transitions(state_num s, dfa_matcher *d, unsigned b
 	// F: where the positions of s may go
 	posset follow = {}, scratch = {};
 	const posset &here = d->states[s].elems;
-	for (ptrdiff_t i = 0; i < here.count; i++) {
-		const posset &f = d->follows[here.elems[i].index];
-		posset_merge(&follow, &f, CONSTRAINT_NONE, &scratch);
-		std::swap(follow, scratch);
+	if (here.count <= 16) {
+		for (ptrdiff_t i = 0; i < here.count; i++) {
+			const posset &f = d->follows[here.elems[i].index];
+			posset_merge(&follow, &f, CONSTRAINT_NONE, &scratch);
+			std::swap(follow, scratch);
+		}
+	} else {
+		gather_follows(d, here, &follow);
 	}
 
 	byte_set label;
@@ -684,6 +717,7 @@ void dfa_release(dfa_matcher *d)
 	free(d->tokens);
 	free(d->position_constraints);
 	free(d->separates);
+	free(d->follow_marks);
 	for (ptrdiff_t i = 0; i < d->state_count; i++)
 		free(d->states[i].elems.elems);
 	free(d->states);

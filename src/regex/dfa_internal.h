@@ -180,6 +180,7 @@ struct dfa_matcher {
 	// analysis
 	bool search;
 	posset *follows;
+	unsigned *follow_marks; // per token, zero between uses (see build_state_transitions)
 	int *position_constraints;
 	unsigned char *separates;
 

@@ -161,3 +161,6 @@ $ vorn 'BEGIN { print match("xxabb", /(a|b)*abb/), RSTART, RLENGTH; print match(
 
 # a dynamic regexp whose variable grows in place is compiled again
 vorn 'BEGIN { r = "a"; s = "aaa"; for (i = 1; i <= 4; i++) { out = out sep (s ~ r) (s ~ ("^" r "$")); sep = " "; r = r "a" } print out }' => 10 10 11 00
+
+# states of thousands of positions: their follow sets were merged one by one
+echo x | vorn '{ while (n++ < 1800) s = s "[(]\\("; while (m++ < 3600) t = t "("; print match(t, s), (t ~ s), (t "x" ~ (s "x$")) }' => 1 1 1
