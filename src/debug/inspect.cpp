@@ -35,8 +35,8 @@ NODE *find_frame(long num)
 		return current_frame;
 	vorn_assert(prog_running == true);
 	vorn_assert(num <= fcall_count);
-	vorn_assert(fcall_list[num] != nullptr);
-	return fcall_list[num];
+	vorn_assert(caller_frame(num) != nullptr);
+	return caller_frame(num);
 }
 
 INSTRUCTION *frame_position(long num, const char **src)

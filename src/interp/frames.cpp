@@ -185,16 +185,11 @@ static void push_frame(NODE *f)
 		fcall_list = static_cast<NODE **>(erealloc(fcall_list, fcall_list_size * sizeof(NODE *),
 		                                           "push_frame", "fcall_list"));
 	}
-	if (fcall_count > 0)
-		memmove(fcall_list + 2, fcall_list + 1, fcall_count * sizeof(NODE *));
-	fcall_list[1] = f;
-	fcall_count++;
+	fcall_list[++fcall_count] = f;
 }
 
 static void pop_frame_list()
 {
-	if (fcall_count > 1)
-		memmove(fcall_list + 1, fcall_list + 2, (fcall_count - 1) * sizeof(NODE *));
 	fcall_count--;
 	vorn_assert(fcall_count >= 0);
 }
@@ -529,6 +524,6 @@ void dump_call_stack(FILE *fp)
 	long i = 0;
 	fprintf(fp, "\t# %3ld. %s\n", i, current_frame->func_node->vname);
 	for (i = 1; i < fcall_count; i++)
-		fprintf(fp, "\t# %3ld. %s\n", i, fcall_list[i]->func_node->vname);
+		fprintf(fp, "\t# %3ld. %s\n", i, caller_frame(i)->func_node->vname);
 	fprintf(fp, "\t# %3ld. -- main --\n", fcall_count);
 }

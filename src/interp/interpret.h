@@ -65,9 +65,15 @@ VORN_NORETURN VORN_COLD void run_budget_spent();
 #define BUDGET_TICK() ((void) 0)
 #endif
 
-// Active frames for the profiler and the debugger: element 1 the newest caller.
+// Active frames for the profiler and the debugger, the oldest in element 1;
+// caller_frame(1) is the newest caller, caller_frame(fcall_count) the oldest
+// (kept in that order so that a call adds at the end instead of moving all).
 extern NODE **fcall_list;
 extern long fcall_count;
+inline NODE *caller_frame(long i)
+{
+	return fcall_list[fcall_count - i + 1];
+}
 // Called under -D after a frame has left the list: the debugger drops what
 // it watches of the frame's parameters (it sits above this layer).
 extern void (*frame_end_hook)();

@@ -19,6 +19,14 @@ $ vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }'
 2> vorn: cmd. line:1: fatal: function calls nested more than 1048576 deep
 ? 2
 
+=== under the profiler too, a deep recursion costs no more than its depth
+# the profiler's list of frames moved every entry on each call
+$ vorn --profile=prof.out 'function f(n) { return n ? f(n - 1) + 1 : 0 } BEGIN { print f(1000000) }'
+$ vorn --profile=prof.out 'function f(n) { return f(n + 1) } BEGIN { f(1) }'
+> 1000000
+2> vorn: cmd. line:1: fatal: function calls nested more than 1048576 deep
+? 2
+
 === a large VORN_STACKSIZE does not put the depth check off
 $ VORN_STACKSIZE=100000000 vorn 'function f(n) { return f(n + 1) } BEGIN { f(1) }'
 2> vorn: cmd. line:1: fatal: function calls nested more than 1048576 deep
