@@ -816,16 +816,16 @@ static void save_locale_conventions()
 static void init_locale()
 {
 	setlocale(LC_CTYPE, "");
-	setlocale(LC_COLLATE, "");
+	// Text is bytes: no multibyte character type or collation (collation
+	// then stays "C", as the process started, without loading the other).
+	if (MB_CUR_MAX > 1)
+		setlocale(LC_CTYPE, "C");
+	else
+		setlocale(LC_COLLATE, "");
 	setlocale(LC_NUMERIC, "");
 	save_locale_conventions();
 	setlocale(LC_NUMERIC, "C");
 	setlocale(LC_TIME, "");
-	// Text is bytes: no multibyte character type or collation.
-	if (MB_CUR_MAX > 1) {
-		setlocale(LC_CTYPE, "C");
-		setlocale(LC_COLLATE, "C");
-	}
 }
 
 // A missing standard descriptor is parked on the null device.
