@@ -66,11 +66,12 @@ fuzz: build-fuzz build-asan
 	@tests/fuzz/run-targets build-fuzz $(FUZZ_SECONDS)
 	@start=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); \
 	 python3 tests/fuzz/run.py --vorn build-asan/vorn --seeds $$start:$$((start + 1000000000)) \
-	   --for $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --out build-fuzz/findings/whole
+	   --for $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --out build-fuzz/findings/whole $(FUZZ_WHOLE_FLAGS)
 
-# A short run of each, as CI does.
+# A short run of each, as CI does; there the whole-process fuzzer's hangs
+# (programs that loop for ever by themselves, mostly) are listed, not failed.
 fuzz-smoke:
-	@$(MAKE) fuzz FUZZ_SECONDS=15 FUZZ_JOBS=2
+	@$(MAKE) fuzz FUZZ_SECONDS=15 FUZZ_JOBS=2 FUZZ_WHOLE_FLAGS=--hangs-pass
 
 bench: build
 	@bench/run

@@ -116,12 +116,16 @@ def main():
     ap.add_argument('--out', default=None)
     ap.add_argument('--time', type=float, default=5.0)
     ap.add_argument('--for', dest='duration', type=float, default=None)
+    # A mutated program can loop for ever by itself (a `break` turned into
+    # `brek`): with this, hangs are listed and kept but do not fail the run.
+    ap.add_argument('--hangs-pass', action='store_true')
     a = ap.parse_args()
     lo, hi = (int(x) for x in a.seeds.split(':'))
     vorn = os.path.abspath(a.vorn)
     address_space = 0 if sanitized(vorn) else 2 << 30
     stop = time.time() + a.duration if a.duration else None
     found = 0
+    hangs = 0
     ran = 0
 
     def seeds():
@@ -136,7 +140,10 @@ def main():
             if not res:
                 continue
             seed, kind, opts, prog, in1, in2, err, rc = res
-            found += 1
+            if kind == 'hang' and a.hangs_pass:
+                hangs += 1
+            else:
+                found += 1
             first = next((l for l in err.splitlines() if any(s in l for s in SAN) or 'SUMMARY' in l), err.splitlines()[-1] if err else '')
             print(f'{kind} seed={seed} opts={" ".join(opts)} :: {first[:200]}', flush=True)
             if a.out:
@@ -147,7 +154,7 @@ def main():
                 open(os.path.join(cd, 'in2'), 'wb').write(in2)
                 open(os.path.join(cd, 'err'), 'w', encoding='latin-1').write(err)
                 open(os.path.join(cd, 'cmd'), 'w').write(' '.join(opts) + '\n')
-    print(f'{ran} cases, {found} findings', flush=True)
+    print(f'{ran} cases, {found} findings' + (f', {hangs} hangs let pass' if a.hangs_pass else ''), flush=True)
     return 1 if found else 0
 
 
