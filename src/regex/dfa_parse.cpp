@@ -345,6 +345,12 @@ static token lex_interval(dfa_matcher *d, bool backslash)
 	int minc = -1, maxc = -1;
 	for (; left > 0 && is_ascii_digit(*p); p++, left--)
 		minc = minc < 0 ? *p - '0' : std::min(32768, minc * 10 + *p - '0');
+	// The C library takes an escaped comma for the comma; the whole
+	// pattern is left to it.
+	if (left >= 2 && p[0] == '\\' && p[1] == ',') {
+		d->left_to_library = true;
+		return ordinary(d, '{');
+	}
 	if (left > 0) {
 		if (*p != ',') {
 			maxc = minc;

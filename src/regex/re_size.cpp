@@ -238,8 +238,9 @@ bool read_interval(const char *&p, const char *end, bool bk, long *m, long *n)
 	bool have_m = number(m);
 	if (!have_m)
 		*m = 0;
-	if (p < end && *p == ',') {
-		p++;
+	// the C library reads an escaped comma as the comma
+	if (p < end && (*p == ',' || (*p == '\\' && p + 1 < end && p[1] == ','))) {
+		p += *p == ',' ? 1 : 2;
 		if (!number(n))
 			*n = -1;
 	} else {

@@ -164,3 +164,11 @@ vorn 'BEGIN { r = "a"; s = "aaa"; for (i = 1; i <= 4; i++) { out = out sep (s ~ 
 
 # states of thousands of positions: their follow sets were merged one by one
 echo x | vorn '{ while (n++ < 1800) s = s "[(]\\("; while (m++ < 3600) t = t "("; print match(t, s), (t ~ s), (t "x" ~ (s "x$")) }' => 1 1 1
+
+=== an escaped comma in an interval is the comma, with and without the DFA
+$ vorn 'BEGIN { r = "^U{2\\,3}$"; print ("UU" ~ r), ("UUUU" ~ r), ("U{2,3}" ~ r), match("xUUU", r) }'
+$ VORN_NO_DFA=1 vorn 'BEGIN { r = "^U{2\\,3}$"; print ("UU" ~ r), ("UUUU" ~ r), ("U{2,3}" ~ r), match("xUUU", r) }'
+> 1 0 0 0
+> 1 0 0 0
+2> vorn: cmd. line:1: warning: regexp escape sequence `\,' is not a known regexp operator
+2> vorn: cmd. line:1: warning: regexp escape sequence `\,' is not a known regexp operator

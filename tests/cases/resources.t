@@ -88,6 +88,10 @@ $ vorn 'BEGIN { r = "(ab{0}c)+{2}x{0,0}"; print ("acac" ~ r), ("ac" ~ r) }'
 2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /a++++++++++++++++++++++++++++{0}/
 ? 0
 
+=== an interval written with an escaped comma counts as one
+$ vorn 'BEGIN { r = "U{6\\,5012}{,12}"; print ("UUUUUU" ~ r) }' 2>&1 | grep -v warning
+> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /U{6\,5012}{,12}/
+
 === an estimate too big to count is still too big
 $ vorn 'BEGIN { for (i = 0; i < 80; i++) { o = o "("; c = c "){30000}" } r = o "a?" c "x{0}"; print ("a" ~ r) }' 2>&1 | sed 's/: \/(((.*/: \/.../'
 > vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /...
