@@ -40,6 +40,8 @@ struct cost {
 	double loop_work = 0;
 	bool loop_at_entry = false;   // entering reaches such a loop without reading
 	double upstream_work = 0;     // the cubes
+	double ways = 1;              // paths through that read nothing
+	double ways_work = 0;         // those paths, followed up to such a loop
 };
 
 // The nodes of p that reach its end, working their sets out again for a
@@ -59,6 +61,7 @@ cost atom(bool anchor)
 	c.nodes = c.entry = c.sets = 1;
 	c.exits = anchor ? 1 : 0;
 	c.nullable = anchor;
+	c.ways = anchor ? 1 : 0;
 	return c;
 }
 
@@ -75,6 +78,8 @@ cost concat(const cost &p, const cost &q)
 	c.loop_work = p.loop_work + q.loop_work;
 	c.loop_at_entry = p.loop_at_entry || (p.nullable && q.loop_at_entry);
 	c.upstream_work = p.upstream_work + q.upstream_work + upstream(p, q);
+	c.ways = p.ways * q.ways;
+	c.ways_work = p.ways_work + q.ways_work + (p.nullable && q.loop_at_entry ? p.ways : 0);
 	return c;
 }
 
@@ -92,6 +97,8 @@ cost alternate(const cost &p, const cost &q)
 	c.loop_work = p.loop_work + q.loop_work;
 	c.loop_at_entry = p.loop_at_entry || q.loop_at_entry;
 	c.upstream_work = p.upstream_work + q.upstream_work;
+	c.ways = p.ways + q.ways;
+	c.ways_work = p.ways_work + q.ways_work;
 	return c;
 }
 
@@ -105,6 +112,7 @@ cost star(const cost &a)
 	c.exits = a.exits + 1;
 	c.sets = a.sets + (a.exits + 1) * (a.entry + 1);
 	c.nullable = true;
+	c.ways = 1 + a.ways;
 	c.depth = (a.nullable ? a.depth : 0) + 1;
 	if (a.nullable) {
 		c.loops = a.loops + 1;
@@ -140,6 +148,13 @@ cost copies(const cost &b, double k)
 	c.loops = k * b.loops;
 	c.loop_work = k * b.loop_work;
 	c.upstream_work = k * b.upstream_work;
+	c.ways_work = k * b.ways_work;
+	if (b.nullable) {
+		c.ways = std::pow(b.ways, k);
+		// each copy's loop is reached through the ways of the copies before
+		if (b.loop_at_entry)
+			c.ways_work += c.ways;
+	}
 	if (!b.nullable) {
 		c.sets = k * b.sets + (k - 1) * b.exits * b.entry;
 		c.upstream_work += (k - 1) * upstream(b, b);
@@ -373,9 +388,12 @@ double regex_compile_cost(const char *text, size_t len, unsigned long syntax)
 	cost all = levels.back().finish();
 	// Measured: about 200 bytes a node, 10 to 15 a member of a reach set;
 	// the time that loops take weighs as the bytes whose compiling takes as
-	// long.
+	// long. The compiler follows every way to a loop over what may match
+	// nothing that reads nothing, a few microseconds each, and the number of
+	// ways multiplies along a run of items that may match nothing in two or
+	// more ways ((a||){20,}: 2^20 of them, 5 s).
 	double c = 200 * (all.nodes + dropped) + 14 * all.sets * (1 + all.loops / 64) + 50 * all.loop_work
-		+ all.upstream_work / 4;
+		+ all.upstream_work / 4 + 5000 * all.ways_work;
 	// past what a double holds, infinity times nothing is no number at all
 	return std::isnan(c) ? INFINITY : c;
 }

@@ -92,6 +92,16 @@ $ vorn 'BEGIN { r = "(ab{0}c)+{2}x{0,0}"; print ("acac" ~ r), ("ac" ~ r) }'
 $ vorn 'BEGIN { r = "U{6\\,5012}{,12}"; print ("UUUUUU" ~ r) }' 2>&1 | grep -v warning
 > vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /U{6\,5012}{,12}/
 
+=== a loop reached through many ways of matching nothing
+# the C library follows every way: 2^20 of them took 5 s, and (a||){50,} ran for minutes
+$ vorn 'BEGIN { r = "(a||){50,}"; print ("a" ~ r) }'
+$ vorn 'BEGIN { r = "(a?|){18,}"; print ("a" ~ r) }'
+$ vorn 'BEGIN { r = "(a||){14,}"; s = "(a||){20}"; print ("a" ~ r), ("a" ~ s) }'
+> 1 1
+2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /(a||){50,}/
+2> vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /(a?|){18,}/
+? 0
+
 === an estimate too big to count is still too big
 $ vorn 'BEGIN { for (i = 0; i < 80; i++) { o = o "("; c = c "){30000}" } r = o "a?" c "x{0}"; print ("a" ~ r) }' 2>&1 | sed 's/: \/(((.*/: \/.../'
 > vorn: cmd. line:1: fatal: invalid regexp: Regular expression too big: /...
