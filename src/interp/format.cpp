@@ -328,10 +328,9 @@ void add_exact_zeros(obuf &o, size_t start, const spec &sp, int letter, int64_t 
 	};
 	size_t at = o.len;
 	if (letter == 'e' || letter == 'E')
-		while (at > start && o.buf[at - 1] != letter)
+		do
 			at--;
-	if (at > start && at < o.len)
-		at--;
+		while (at > start && o.buf[at] != letter);
 	insert(at, static_cast<size_t>(zeros), '0');
 	size_t len = o.len - start;
 	if (fw <= static_cast<int64_t>(len))

@@ -40,7 +40,7 @@ struct cost {
 	double loop_work = 0;
 	bool loop_at_entry = false;   // entering reaches such a loop without reading
 	double upstream_work = 0;     // the cubes
-	double ways = 1;              // paths through that read nothing
+	double ways = 1;              // paths through that read nothing; 0 when not nullable
 	double ways_work = 0;         // those paths, followed up to such a loop
 };
 
@@ -78,7 +78,8 @@ cost concat(const cost &p, const cost &q)
 	c.loop_work = p.loop_work + q.loop_work;
 	c.loop_at_entry = p.loop_at_entry || (p.nullable && q.loop_at_entry);
 	c.upstream_work = p.upstream_work + q.upstream_work + upstream(p, q);
-	c.ways = p.ways * q.ways;
+	// kept 0 apart, or a count past a double times 0 would be no number
+	c.ways = c.nullable ? p.ways * q.ways : 0;
 	c.ways_work = p.ways_work + q.ways_work + (p.nullable && q.loop_at_entry ? p.ways : 0);
 	return c;
 }
@@ -97,7 +98,7 @@ cost alternate(const cost &p, const cost &q)
 	c.loop_work = p.loop_work + q.loop_work;
 	c.loop_at_entry = p.loop_at_entry || q.loop_at_entry;
 	c.upstream_work = p.upstream_work + q.upstream_work;
-	c.ways = p.ways + q.ways;
+	c.ways = (p.nullable ? p.ways : 0) + (q.nullable ? q.ways : 0);
 	c.ways_work = p.ways_work + q.ways_work;
 	return c;
 }
@@ -112,7 +113,7 @@ cost star(const cost &a)
 	c.exits = a.exits + 1;
 	c.sets = a.sets + (a.exits + 1) * (a.entry + 1);
 	c.nullable = true;
-	c.ways = 1 + a.ways;
+	c.ways = 1 + (a.nullable ? a.ways : 0);
 	c.depth = (a.nullable ? a.depth : 0) + 1;
 	if (a.nullable) {
 		c.loops = a.loops + 1;
