@@ -16,6 +16,7 @@
 #include "interp/eval.h"
 #include "interp/interpret.h"
 #include "regex/re.h"
+#include "values/mathlib.h"
 #include "values/node.h"
 #include "values/symbol.h"
 #include "values/msg.h"
@@ -388,7 +389,7 @@ INSTRUCTION *make_binary_op(INSTRUCTION *left, INSTRUCTION *right, INSTRUCTION *
 					error_at_line(op->source_line, "division by zero attempted in `%%'");
 					fold = false;
 				} else {
-					res = fmod(a, b);
+					res = libm.fmod(a, b);
 				}
 				break;
 			default:

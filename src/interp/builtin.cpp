@@ -16,6 +16,7 @@
 #include "io/io.h"
 #include "io/vornmisc.h"
 #include "values/array.h"
+#include "values/mathlib.h"
 #include "values/node.h"
 #include "values/msg.h"
 
@@ -294,7 +295,7 @@ NODE *do_sqrt(int nargs)
 	NODE *t = pop_math_arg("sqrt: received non-numeric argument", &x);
 	if (x < 0)
 		warning("sqrt: called with negative argument %g", x);
-	return number_result(t, sqrt(x));
+	return number_result(t, math_sqrt(x));
 }
 
 NODE *do_exp(int nargs)
@@ -303,7 +304,7 @@ NODE *do_exp(int nargs)
 	double x;
 	NODE *t = pop_math_arg("exp: received non-numeric argument", &x);
 	errno = 0;
-	double r = exp(x);
+	double r = libm.exp(x);
 	if (errno == ERANGE)
 		warning("exp: argument %g is out of range", x);
 	return number_result(t, r);
@@ -316,7 +317,7 @@ NODE *do_log(int nargs)
 	NODE *t = pop_math_arg("log: received non-numeric argument", &x);
 	if (x < 0)
 		warning("log: received negative argument %g", x);
-	return number_result(t, log(x));
+	return number_result(t, libm.log(x));
 }
 
 NODE *do_sin(int nargs)
@@ -324,7 +325,7 @@ NODE *do_sin(int nargs)
 	(void) nargs;
 	double x;
 	NODE *t = pop_math_arg("sin: received non-numeric argument", &x);
-	return number_result(t, sin(x));
+	return number_result(t, libm.sin(x));
 }
 
 NODE *do_cos(int nargs)
@@ -332,7 +333,7 @@ NODE *do_cos(int nargs)
 	(void) nargs;
 	double x;
 	NODE *t = pop_math_arg("cos: received non-numeric argument", &x);
-	return number_result(t, cos(x));
+	return number_result(t, libm.cos(x));
 }
 
 NODE *do_atan2(int nargs)
@@ -354,7 +355,7 @@ NODE *do_atan2(int nargs)
 	double x = value_double(force_number(t2));
 	DEREF(t1);
 	DEREF(t2);
-	return make_number_node(atan2(y, x));
+	return make_number_node(libm.atan2(y, x));
 }
 
 // ---------------------------------------------------------------- bits

@@ -10,6 +10,7 @@
 #include "interp/eval.h"
 #include "interp/builtin.h"
 #include "interp/interpret.h"
+#include "values/mathlib.h"
 #include "values/node.h"
 #include "values/array.h"
 #include "values/msg.h"
@@ -193,7 +194,7 @@ AWKNUM calc_power(AWKNUM x, AWKNUM y)
 {
 	int32_t n = double_to_int32(y);
 	if (static_cast<double>(n) != y)
-		return pow(x, y);
+		return libm.pow(x, y);
 	if (n == 0)
 		return 1;
 	uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
@@ -230,7 +231,7 @@ void compound_assign(OPCODE op)
 	case Op_assign_mod:
 		if (x2 == 0)
 			fatal("division by zero attempted in `%%='");
-		r = fmod(x1, x2);
+		r = libm.fmod(x1, x2);
 		break;
 	case Op_assign_plus:
 		r = x1 + x2;

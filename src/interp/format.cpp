@@ -520,7 +520,7 @@ void convert_signed(obuf &o, const spec &sp, int letter, NODE *arg)
 		big_integer(o, sp, letter, arg);
 		return;
 	}
-	double v = std::trunc(arg->number);
+	double v = double_to_integer(arg->number);
 	bool hp = sp.prec_given();
 	int64_t fw = clamp_field(sp.fw);
 	int64_t prec = hp ? clamp_field(sp.prec) : 0;
@@ -649,7 +649,7 @@ void convert_unsigned(obuf &o, spec sp, int letter, NODE *arg)
 	}
 
 	double v = arg->number;
-	double tv = std::trunc(v);
+	double tv = double_to_integer(v);
 	uint64_t uval;
 	if (v < 0) {
 		int64_t s = double_to_int64(v);

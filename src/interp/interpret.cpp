@@ -17,6 +17,7 @@
 #include "interp/builtin.h"
 #include "interp/format.h"
 #include "interp/substitute.h"
+#include "values/mathlib.h"
 #include "values/node.h"
 #include "values/array.h"
 #include "values/symbol.h"
@@ -180,7 +181,7 @@ static inline bool number_op_of(INSTRUCTION *ip, AWKNUM a, AWKNUM *out)
 			return true;
 		}
 		if (ip->builtin() == do_sqrt && a >= 0) {
-			*out = sqrt(a);
+			*out = math_sqrt(a);
 			return true;
 		}
 		return false;
@@ -198,7 +199,7 @@ static inline bool number_op_of(INSTRUCTION *ip, AWKNUM a, AWKNUM *out)
 	case Op_minus_i: *out = a - b; break;
 	case Op_times_i: *out = a * b; break;
 	case Op_quotient_i: *out = a / b; break;
-	default: *out = fmod(a, b); break;
+	default: *out = libm.fmod(a, b); break;
 	}
 	return true;
 }
@@ -1075,7 +1076,7 @@ static int interpret(INSTRUCTION *pc)
 			if (x2 == 0)
 				fatal("division by zero attempted in `%%'");
 			t1 = TOP_SCALAR();
-			replace_top_number(t1, fmod(force_number(t1)->number, x2));
+			replace_top_number(t1, libm.fmod(force_number(t1)->number, x2));
 			NEXT_OP;
 
 		CASE(Op_unary_minus):
@@ -1979,14 +1980,14 @@ start_fused_run: __attribute__((unused));
 			case FX_SQRT:
 				if (!(fx >= 0))
 					goto fused_miss;    // sqrt's warning
-				fx = sqrt(fx);
+				fx = math_sqrt(fx);
 				continue;
 			BINARY(ADD, run_reads, fx += fb)
 			BINARY(SUB, run_reads, fx -= fb)
 			BINARY(MUL, run_reads, fx *= fb)
 			// a zero divisor: the instruction's own fatal error
 			BINARY(DIV, run_reads, if (fb == 0) goto fused_miss; fx /= fb)
-			BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = fmod(fx, fb))
+			BINARY(MOD, run_reads, if (fb == 0) goto fused_miss; fx = libm.fmod(fx, fb))
 			BINARY(POW, run_reads, fx = calc_power(fx, fb))
 			BINARY(EQ, run_compares, fx = compare_double_values(fx, fb) == 0)
 			BINARY(NE, run_compares, fx = compare_double_values(fx, fb) != 0)

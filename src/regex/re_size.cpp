@@ -14,6 +14,7 @@
 
 #include "regex/re.h"
 #include "regex/re_size.h"
+#include "values/mathlib.h"
 
 double regex_cost_limit = 512.0 * 1024 * 1024;
 
@@ -117,7 +118,7 @@ cost star(const cost &a)
 	c.depth = (a.nullable ? a.depth : 0) + 1;
 	if (a.nullable) {
 		c.loops = a.loops + 1;
-		c.loop_work = a.loop_work + a.sets * a.entry * std::pow(3.0, std::min(a.depth, 200.0));
+		c.loop_work = a.loop_work + a.sets * a.entry * libm.pow(3.0, std::min(a.depth, 200.0));
 		c.loop_at_entry = true;
 		c.upstream_work = a.upstream_work + a.exits * a.exits * (a.exits + a.entry);
 	}
@@ -151,7 +152,7 @@ cost copies(const cost &b, double k)
 	c.upstream_work = k * b.upstream_work;
 	c.ways_work = k * b.ways_work;
 	if (b.nullable) {
-		c.ways = std::pow(b.ways, k);
+		c.ways = libm.pow(b.ways, k);
 		// each copy's loop is reached through the ways of the copies before
 		if (b.loop_at_entry)
 			c.ways_work += c.ways;
@@ -188,7 +189,7 @@ cost interval(const cost &a, double m, double n, double *dropped)
 		// through, which an anchor before them (or a loop) makes the
 		// compiler follow: it grows with the power 3.5 of their number.
 		if (a.nullable)
-			r.upstream_work += std::pow(n - m, 3.5) * (a.nodes + 1);
+			r.upstream_work += libm.pow(n - m, 3.5) * (a.nodes + 1);
 	}
 	return r;
 }

@@ -375,8 +375,9 @@ NODE *r_force_number(NODE *n)
 	return number_ops.str2number(n);
 }
 
-static AWKNUM nan_value, inf_value;
-static bool nonfinite_made;
+// the NaN an invalid operation makes (its sign bit set), as "+nan" reads
+static const AWKNUM nan_value = -std::numeric_limits<double>::quiet_NaN();
+static const AWKNUM inf_value = std::numeric_limits<double>::infinity();
 
 // [+-]digits[.digits] with at most 15 significant digits, exactly: the
 // digits and the power of ten are both exact doubles, so one division
@@ -449,11 +450,6 @@ NODE *string_to_number(NODE *n)
 			char *ep;
 			double d = strtod(buf, &ep);
 			if (ep == buf) {
-				if (!nonfinite_made) {
-					nan_value = sqrt(-1.0);
-					inf_value = -log(0.0);
-					nonfinite_made = true;
-				}
 				d = (cp[1] == 'i' || cp[1] == 'I') ? inf_value : nan_value;
 				if (*cp == '-')
 					d = -d;

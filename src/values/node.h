@@ -188,7 +188,13 @@ int number_base(const char *text, size_t len, bool use_locale);
 // receives the first unread character.
 double parse_nondecimal(const char *str, size_t len, char **end);
 // Truncation toward zero on a double (floor for d >= 0, else ceil); NaN,
-// infinities and -0 stay.
-inline double double_to_integer(double d) { return std::trunc(d); }
+// infinities and -0 stay. Exact without a call into the math library:
+// from 2^52 on every double is already integral.
+inline double double_to_integer(double d)
+{
+	if (!(std::fabs(d) < 0x1p52))
+		return d;
+	return std::copysign(static_cast<double>(static_cast<int64_t>(d)), d);
+}
 
 #endif

@@ -705,14 +705,14 @@ file p.awk
 | }
 
 === dump of a record program: the input instructions, padded second lines, built-ins, big numbers
-$ printf 'dump d.txt\nquit\n' | vorn -M -D -f r.awk; sed 's/0x[0-9a-f]*/P/g' d.txt | grep -E '^ |Op_(newfile|get_record|K_getline|builtin|sub_builtin|plus_i) '
+$ printf 'dump d.txt\nquit\n' | vorn -M -D -f r.awk; vorn '/^\[/ { w = index($0, "] ") + 23 } /^ / { match($0, /^ +/); $0 = (RLENGTH == w ? "<pad>" : "<wrong pad>") substr($0, RLENGTH + 1) } 1' d.txt | sed 's/0x[0-9a-f]*/P/g' | grep -E '^<|Op_(newfile|get_record|K_getline|builtin|sub_builtin|plus_i) '
 > [      :P] Op_newfile          : [target_jmp = P] [target_endfile = P]
->                                               [target_get_record = P]
+> <pad>[target_get_record = P]
 > [      :P] Op_get_record       : [target_newfile = P]
 > [     2:P] Op_builtin          : substr [arg_count = 2]
 > [     2:P] Op_plus_i           : 2.5 [MALLOC|NUMCUR|NUMBER|MPFN]
 > [     3:P] Op_K_getline        : [into_var = true]
->                                               [target_beginfile = P] [target_endfile = P]
+> <pad>[target_beginfile = P] [target_endfile = P]
 > [     4:P] Op_sub_builtin      : gsub [arg_count = 3] [sub_flags = GSUB]
 file r.awk
 | {
