@@ -154,14 +154,23 @@ static NODE *make_input_text(const char *s, size_t len)
 
 // ---------------------------------------------------------------- PROCINFO, ENVIRON, ARGV
 
-static void load_procinfo()
+// PROCINFO and ENVIRON are installed before the parse, which may name them;
+// their elements (with FUNCTAB's built-ins and PROCINFO["identifiers"]) are
+// made after it, in the same order, and only when something can look at
+// them: a program that names none of these tables and calls nothing
+// indirectly, run without the debugger, printer, profiler, lint or a
+// variable dump, cannot.
+static bool name_tables_visible()
 {
-	static bool done;
-	if (done)
-		return;
-	done = true;
+	return name_tables_wanted || do_debug() || do_pretty_print() || do_profile()
+	       || do_dump_vars() || do_lint();
+}
 
-	PROCINFO_node = install_by_name("PROCINFO", Node_var_array);
+static void fill_procinfo()
+{
+	if (PROCINFO_node == nullptr)
+		return;
+	procinfo_filled = true;
 
 	char buf[100];
 	set_procinfo_string("version", version_number);
@@ -205,14 +214,8 @@ static void env_default_path(const char *name, const char *def)
 	unref(subs);
 }
 
-static void load_environ()
+static void fill_environ()
 {
-	static bool done;
-	if (done)
-		return;
-	done = true;
-
-	ENVIRON_node = install_by_name("ENVIRON", Node_var_array);
 	for (char **e = environ; *e != nullptr; e++) {
 		const char *entry = *e;
 		const char *eq = strchr(entry, '=');
@@ -965,8 +968,8 @@ int vorn_main(int argc, char **argv)
 
 	init_vars();
 	if (!do_traditional())
-		load_procinfo();
-	load_environ();
+		PROCINFO_node = install_by_name("PROCINFO", Node_var_array);
+	ENVIRON_node = install_by_name("ENVIRON", Node_var_array);
 	init_fields();
 	int failed_assigns = apply_preassigns();
 
@@ -999,14 +1002,20 @@ int vorn_main(int argc, char **argv)
 		exit(EXIT_SUCCESS);
 
 	set_active_namespace(default_namespace_name);
-	install_builtin_names();
+	bool fill_tables = name_tables_visible();
+	if (fill_tables) {
+		fill_procinfo();
+		fill_environ();
+		install_builtin_names();
+	}
 
 	if (do_lint()) {
 		shadow_funcs();
 		if (do_lint() && program_start->nexti->opcode == Op_atexit)
 			lintwarn("no program text at all!");
 	}
-	load_identifier_kinds();
+	if (fill_tables)
+		load_identifier_kinds();
 
 	if (do_profile())
 		install_profile_signals();

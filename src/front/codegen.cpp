@@ -881,6 +881,7 @@ INSTRUCTION *mk_indirect_call(INSTRUCTION *calllist)
 		lintwarn("indirect function calls are a vorn extension");
 	}
 	call->opcode = Op_indirect_func_call;
+	name_tables_wanted = true;   // the name may be a built-in's
 	const char *name = call->func_name();
 	if (is_builtin_var(name))
 		yyerror("can not use special variable `%s' for indirect function call", name);

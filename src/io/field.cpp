@@ -599,16 +599,18 @@ static void set_procinfo_value(const char *key, NODE *value)
 	store_element(PROCINFO_node, make_string(key, strlen(key)), value);
 }
 
+bool procinfo_filled;
+
 void set_procinfo_string(const char *key, const char *value)
 {
-	if (PROCINFO_node == nullptr)
+	if (!procinfo_filled)
 		return;
 	set_procinfo_value(key, make_string(value, strlen(value)));
 }
 
 void set_procinfo_number(const char *key, AWKNUM value)
 {
-	if (PROCINFO_node == nullptr)
+	if (!procinfo_filled)
 		return;
 	set_procinfo_value(key, number_ops.make_number(value));
 }

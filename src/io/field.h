@@ -15,6 +15,9 @@ extern bool record_valid;
 void rebuild_record();
 void set_NF();
 
+// Both store only once PROCINFO is filled (procinfo_filled): before, or
+// in a run that never fills it, no one can read the element.
+extern bool procinfo_filled;
 void set_procinfo_string(const char *key, const char *value);
 void set_procinfo_number(const char *key, AWKNUM value);
 

@@ -100,10 +100,25 @@ NODE *enter_symbol(const char *name, NODE *node, NODETYPE type)
 	return node;
 }
 
+bool name_tables_wanted;
+
+static bool names_a_table(const char *name)
+{
+	switch (name[0]) {
+	case 'E': return strcmp(name, "ENVIRON") == 0;
+	case 'F': return strcmp(name, "FUNCTAB") == 0;
+	case 'P': return strcmp(name, "PROCINFO") == 0;
+	case 'S': return strcmp(name, "SYMTAB") == 0;
+	default: return false;
+	}
+}
+
 NODE *lookup_name(const char *name)
 {
 	if (strncmp(name, "awk::", 5) == 0)
 		name += 5;
+	if (!name_tables_wanted && names_a_table(name))
+		name_tables_wanted = true;
 	NODE *subs = make_string(name, strlen(name));
 
 	NODE *tables[4] = {param_name_table, functab_symtab_table, FUNCTAB, SYMTAB};

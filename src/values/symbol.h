@@ -24,6 +24,10 @@ NODE *install_by_name(const char *name, NODETYPE type);
 // Parameters, then FUNCTAB/SYMTAB (not in compatibility modes), FUNCTAB,
 // SYMTAB; a leading "awk::" is dropped. Null for a plain value.
 NODE *lookup_name(const char *name);
+// Set once the program names PROCINFO, ENVIRON, SYMTAB or FUNCTAB (through
+// lookup_name) or calls a function indirectly: only then can it see what
+// those tables hold, and the start-up fills them.
+extern bool name_tables_wanted;
 
 NODE *make_params(char **pnames, int pcount);
 void install_params(NODE *func);

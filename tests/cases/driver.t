@@ -333,3 +333,17 @@ $ vorn -M 'BEGIN { x = ""; print x + 1, 2^53 + 1 }'
 === TIDYMEM releases the name tables at the end and the run ends well
 $ TIDYMEM=1 vorn 'function f(x) { return x } BEGIN { a[1] = 1; a[2][3] = 4; x = "s"; print "ok", a[1], f(2) }'
 > ok 1 2
+
+=== the start-up's tables are whole however the program reaches them
+$ export VORN_T=env; vorn 'BEGIN { print SYMTAB["PROCINFO"]["platform"], (length(SYMTAB["ENVIRON"]) > 3), SYMTAB["ENVIRON"]["VORN_T"], SYMTAB["PROCINFO"]["identifiers"]["length"] }'
+$ vorn '@namespace "x"; BEGIN { print awk::PROCINFO["identifiers"]["split"], awk::ENVIRON["VORN_T"] }'
+$ vorn 'function f(a) { return a["FS"] } BEGIN { FIELDWIDTHS = "1 2"; print f(PROCINFO) }'
+$ vorn -v FPAT=x 'BEGIN { f = "toupper"; print @f(PROCINFO["FS"]) }'
+$ vorn 'BEGIN { f = "length"; print @f("abc") }'
+$ printf 'BEGIN { s = "PROCINFO"; n = 0 }\nEND { for (k in SYMTAB[s]) n++; print (n > 10) }\n' > p.awk; vorn -f p.awk </dev/null
+> djgpp 1 env builtin
+> builtin env
+> FIELDWIDTHS
+> FPAT
+> 3
+> 1
