@@ -21,7 +21,7 @@ NODE **grow_stack();
 // Failure paths kept out of line so the inline helpers stay small.
 VORN_NORETURN void pop_scalar_fatal(NODE *array);
 
-inline void PUSH(NODE *n)
+VORN_ALWAYS_INLINE inline void PUSH(NODE *n)
 {
 	if (stack_cursor < stack_limit)
 		*++stack_cursor = n;
