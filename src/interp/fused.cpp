@@ -89,6 +89,15 @@ static bool load_op(INSTRUCTION *ip, fused_op *o)
 	return false;
 }
 
+// Where the plain loop would first do something from ip: the code
+// generator leaves line-less Op_no_op marks at jump targets.
+static INSTRUCTION *past_no_ops(INSTRUCTION *ip)
+{
+	while (ip->opcode == Op_no_op && ip->source_line <= 0 && ip->nexti != nullptr)
+		ip = ip->nexti;
+	return ip;
+}
+
 // Keeps a run of `n` ops and its end; answers its index.
 static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n, fused_code end)
 {
@@ -99,8 +108,8 @@ static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n
 	if (end == FX_JUMP) {
 		// the jump decided in advance
 		bool on_true = at->opcode == Op_jmp_true;
-		run->at = on_true ? at->target_jmp() : at->nexti;
-		run->if_false = on_true ? at->nexti : at->target_jmp();
+		run->at = past_no_ops(on_true ? at->target_jmp() : at->nexti);
+		run->if_false = past_no_ops(on_true ? at->nexti : at->target_jmp());
 	}
 	run->line = line;
 	fused_op *o = fused_ops(run);

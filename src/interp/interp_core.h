@@ -86,6 +86,9 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_frame(NODE *fr, NODE *f, INSTRUCTIO
 // the list of frames.
 // Answers the function's first instruction, or nullptr for the general case.
 // `last`, when given, is the last argument, not pushed (a fused run made it).
+// The plain loop (PlainLoop) never runs with the profiler or the debugger,
+// which keep the list of frames.
+template<bool PlainLoop = false>
 VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *last = nullptr)
 {
 	BUDGET_TICK();
@@ -95,7 +98,7 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *la
 	long pushed = last == nullptr ? arg_count : arg_count - 1;
 	NODE *fr;
 	if (arg_count > pcount || pcount > MAX_SPARE_PARAMS || (fr = spare_frames[pcount]) == nullptr
-	    || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
+	    || (!PlainLoop && (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0)) [[unlikely]]
 		return nullptr;
 	NODE **arg = stack_cursor - pushed + 1;
 	NODE **end = stack_cursor + 1;
@@ -132,16 +135,16 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *la
 	return enter_frame(fr, f, pc);
 }
 
-// Op_K_return's common case, the return value already popped: nothing but
-// the caller's frame above the mark, nobody keeping the list of frames.
-// Ends the frame and answers where the caller goes on, or nullptr for
+// Op_K_return's common case in the plain loop, the return value already
+// popped: nothing but the caller's frame above the mark (the profiler and
+// the debugger, which keep the list of frames, run the hooked loop). Ends
+// the frame and answers where the caller goes on, or nullptr for
 // unwind_stack.
 VORN_ALWAYS_INLINE inline INSTRUCTION *leave_call_fast()
 {
 	NODE *fr = current_frame;
 	int pcount = fr->func_node->param_cnt;
-	if (stack_items() != fr->stack_mark + 1 || pcount > MAX_SPARE_PARAMS
-	    || (option_flags & (OPT_PROFILE | OPT_DEBUG)) != 0) [[unlikely]]
+	if (stack_items() != fr->stack_mark + 1 || pcount > MAX_SPARE_PARAMS) [[unlikely]]
 		return nullptr;
 	NODE *caller = TOP();
 	DECR_SP(1);

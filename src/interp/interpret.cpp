@@ -702,6 +702,8 @@ static INSTRUCTION *check_continuation(INSTRUCTION *ni)
 static_assert(Op_predecrement == Op_preincrement + 1 && Op_postincrement == Op_preincrement + 2
               && Op_postdecrement == Op_preincrement + 3, "increment opcodes");
 
+enum : uint32_t { DISPATCH_SIZE = 128 };
+
 // A case of the loop's switch that the plain loop's table can also reach.
 #define CASE(op) case op: L_##op
 
@@ -713,9 +715,7 @@ static_assert(Op_predecrement == Op_preincrement + 1 && Op_postincrement == Op_p
 		if (pc->source_line > 0) \
 			current_line = pc->source_line; \
 		ni = pc->nexti; \
-		if (static_cast<uint32_t>(pc->opcode) >= static_cast<uint32_t>(Op_final)) \
-			goto L_unknown_opcode; \
-		goto *dispatch[pc->opcode]; \
+		goto *dispatch[static_cast<uint32_t>(pc->opcode) & (DISPATCH_SIZE - 1)]; \
 	} while (0)
 // A comparison's Boolean replaces the operand left on the top. When a
 // conditional jump or `&&`/`||` takes it at once, the plain loop decides
@@ -768,7 +768,9 @@ static int interpret(INSTRUCTION *pc)
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
-	static const void *const dispatch[Op_final] = {
+	// A power of two past the last opcode: a mask, not a test, keeps the
+	// index inside, and what no opcode uses goes to the unknown-opcode error.
+	static const void *const dispatch[DISPATCH_SIZE] = {
 		&&L_Op_illegal, &&L_Op_times, &&L_Op_times_i, &&L_Op_quotient, &&L_Op_quotient_i, &&L_Op_mod,
 		&&L_Op_mod_i, &&L_Op_plus, &&L_Op_plus_i, &&L_Op_minus, &&L_Op_minus_i, &&L_Op_exp, &&L_Op_exp_i,
 		&&L_Op_concat, &&L_Op_line_range, &&L_Op_cond_pair, &&L_Op_subscript, &&L_Op_sub_array,
@@ -793,7 +795,10 @@ static int interpret(INSTRUCTION *pc)
 		&&L_Op_lint, &&L_Op_atexit, &&L_Op_stop, &&L_Op_token, &&L_Op_symbol, &&L_Op_list, &&L_Op_K_do,
 		&&L_Op_K_for, &&L_Op_K_arrayfor, &&L_Op_K_while, &&L_Op_K_switch, &&L_Op_K_if, &&L_Op_K_else,
 		&&L_Op_K_function, &&L_Op_cond_exp, &&L_Op_parens,
+		&&L_unknown_opcode, &&L_unknown_opcode, &&L_unknown_opcode, &&L_unknown_opcode,
+		&&L_unknown_opcode, &&L_unknown_opcode, &&L_unknown_opcode, &&L_unknown_opcode,
 	};
+	static_assert(Op_final + 8 == DISPATCH_SIZE, "the table's last entries");
 
 	if constexpr (!Hooked)
 		DISPATCH();
@@ -1836,7 +1841,7 @@ static int interpret(INSTRUCTION *pc)
 			if (m->type == Node_ext_func)
 				fatal("function `%s' not defined", pc->func_name());
 			if constexpr (!Hooked) {
-				ni = enter_call_fast(pc);
+				ni = enter_call_fast<true>(pc);
 				if (ni == nullptr)
 					ni = setup_frame(pc);
 			} else {
@@ -2006,20 +2011,20 @@ start_fused_run: __attribute__((unused));
 				PUSH(make_number_node(fx));
 				ni = frun->at;
 				goto fused_done;
-			case FX_CALL:
-				if (frun->line > 0)
-					current_line = frun->line;
-				t1 = make_number_node(fx);
+			case FX_CALL: {
 				pc = frun->at;
-				if (pc->source_line > 0)
-					current_line = pc->source_line;
+				int line = pc->source_line > 0 ? pc->source_line : frun->line;
+				if (line > 0)
+					current_line = line;
+				t1 = make_number_node(fx);
 				// the number goes straight into its slot
 				if ((m = pc->func_body()) != nullptr && m->type == Node_func
-				    && (ni = enter_call_fast(pc, t1)) != nullptr)
+				    && (ni = enter_call_fast<true>(pc, t1)) != nullptr)
 					goto entered_function;
 				PUSH(t1);
 				ni = pc->nexti;
 				goto L_Op_func_call;
+			}
 			case FX_PUSH_BOOL:
 				if (frun->line > 0)
 					current_line = frun->line;
