@@ -102,7 +102,6 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *la
 		return nullptr;
 	NODE **arg = stack_cursor - pushed + 1;
 	NODE **end = stack_cursor + 1;
-	const NODE *field0 = fields_arr[0];
 	NODE **sp = fr->stack, **sp_end = sp + pcount;
 	const NODE *parm = f->fparms;
 	for (; arg != end; arg++, sp++, parm++) {
@@ -110,7 +109,7 @@ VORN_ALWAYS_INLINE inline INSTRUCTION *enter_call_fast(INSTRUCTION *pc, NODE *la
 		// other argument leaves it all to the general case, which sets
 		// every slot again
 		NODE *m = *arg;
-		if (m->type != Node_val || m == field0) [[unlikely]]
+		if (m->type != Node_val || m == fields_arr[0]) [[unlikely]]
 			return nullptr;
 		NODE *r = *sp;
 		r->vname = parm->vname;
