@@ -7,6 +7,7 @@
 
 #include "interp/interpret.h"
 #include "io/field.h"
+#include "values/msg.h"
 
 extern pre_exec_hook_t pre_execute[MAX_EXEC_HOOKS];
 extern post_exec_hook_t post_execute;
@@ -32,6 +33,18 @@ extern NODE *spare_frames[MAX_SPARE_PARAMS + 1];
 
 // assoc_clear, out of line.
 void release_array_slot(NODE *r);
+
+// A frame block's slot i is the node i + 1 past its frame node. The plain
+// loop reaches a parameter by that address, one dependent load fewer than
+// through the slot array (only the debugger's eval lends a frame another
+// array, and the debugger runs the hooked loop).
+VORN_ALWAYS_INLINE inline NODE *plain_frame_slot(NODE *fr, long i)
+{
+#ifndef NDEBUG
+	vorn_assert(fr->stack[i] == fr + 1 + i);
+#endif
+	return fr + 1 + i;
+}
 
 inline void put_frame_block(NODE *fr, int pcount)
 {

@@ -463,6 +463,16 @@ static inline void store_run_number(NODE *var, AWKNUM x)
 		force_string(t1);
 }
 
+// A parameter's slot in the running frame.
+template<bool Hooked>
+VORN_ALWAYS_INLINE static inline NODE *param_slot(long i)
+{
+	if constexpr (Hooked)
+		return current_frame->stack[i];
+	else
+		return plain_frame_slot(current_frame, i);
+}
+
 // A fused run starts at this Op_push or Op_push_i and may go (when it does
 // not, or a value it reads is no plain number, the instructions run one by
 // one).
@@ -897,7 +907,7 @@ static int interpret(INSTRUCTION *pc)
 			}
 			bool isparam = false;
 			if (m->type == Node_param_list) {
-				m = current_frame->stack[m->param_index];
+				m = param_slot<Hooked>(m->param_index);
 				isparam = true;
 				if (m->type == Node_array_ref)
 					m = m->target_array;
@@ -950,7 +960,7 @@ static int interpret(INSTRUCTION *pc)
 		CASE(Op_push_param):
 			m = pc->memory();
 			if (m->type == Node_param_list)
-				m = current_frame->stack[m->param_index];
+				m = param_slot<Hooked>(m->param_index);
 			if (m->type == Node_var)
 				PUSH(dupnode(m->value));
 			else
@@ -1938,9 +1948,9 @@ start_fused_run: __attribute__((unused));
 			PAIR_LEFT(op##_VK, o->left_var, check, op##_K) \
 			PAIR_LEFT(op##_VV, o->left_var, check, op##_V) \
 			PAIR_LEFT(op##_VP, o->left_var, check, op##_P) \
-			PAIR_LEFT(op##_PK, current_frame->stack[o->left_index], check, op##_K) \
-			PAIR_LEFT(op##_PV, current_frame->stack[o->left_index], check, op##_V) \
-			PAIR_LEFT(op##_PP, current_frame->stack[o->left_index], check, op##_P) \
+			PAIR_LEFT(op##_PK, plain_frame_slot(current_frame, o->left_index), check, op##_K) \
+			PAIR_LEFT(op##_PV, plain_frame_slot(current_frame, o->left_index), check, op##_V) \
+			PAIR_LEFT(op##_PP, plain_frame_slot(current_frame, o->left_index), check, op##_P) \
 			case FX_##op: \
 				fb = fx; \
 				fx = *--sp; \
@@ -1958,7 +1968,7 @@ start_fused_run: __attribute__((unused));
 				goto do_##op; \
 			case FX_##op##_P: \
 			op##_P: \
-				fm = current_frame->stack[o->index]; \
+				fm = plain_frame_slot(current_frame, o->index); \
 				if (fm->type != Node_var || !check(fv = fm->value)) \
 					goto fused_miss; \
 				fb = fv->number; \
@@ -1969,9 +1979,9 @@ start_fused_run: __attribute__((unused));
 			LOAD(VAR, o->var, run_reads)
 			LOAD(VAR_NUM, o->var, run_compares)
 			LOAD(VAR_PURE, o->var, run_copies)
-			LOAD(PARAM, current_frame->stack[o->index], run_reads)
-			LOAD(PARAM_NUM, current_frame->stack[o->index], run_compares)
-			LOAD(PARAM_PURE, current_frame->stack[o->index], run_copies)
+			LOAD(PARAM, plain_frame_slot(current_frame, o->index), run_reads)
+			LOAD(PARAM_NUM, plain_frame_slot(current_frame, o->index), run_compares)
+			LOAD(PARAM_PURE, plain_frame_slot(current_frame, o->index), run_copies)
 			case FX_CONST:
 				*sp++ = fx;
 				fx = o->k;
