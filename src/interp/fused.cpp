@@ -110,6 +110,9 @@ static uint32_t record_run(INSTRUCTION *at, int line, const fused_op *ops, int n
 		bool on_true = at->opcode == Op_jmp_true;
 		run->at = past_no_ops(on_true ? at->target_jmp() : at->nexti);
 		run->if_false = past_no_ops(on_true ? at->nexti : at->target_jmp());
+		// both places set their own line before anything can be said
+		if (run->at->source_line > 0 && run->if_false->source_line > 0)
+			line = 0;
 	}
 	run->line = line;
 	fused_op *o = fused_ops(run);
