@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <dlfcn.h>
-#include <gnu/lib-names.h>
 #include <type_traits>
 
 #include "values/msg.h"
@@ -11,7 +10,7 @@
 static void load_math_library()
 {
 	int saved = errno;   // the callers read errno after the call
-	void *lib = dlopen(LIBM_SO, RTLD_NOW | RTLD_LOCAL);
+	void *lib = dlopen(VORN_MATH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
 	if (lib == nullptr)
 		fatal("cannot load the math library: %s", dlerror());
 	auto find = [lib](auto &slot, const char *name) {
