@@ -530,22 +530,28 @@ inline void push_free_node(NODE *n)
 	node_free_head = n;
 }
 
+// What every new value node starts with; its maker sets the flags.
+inline void init_value_node(NODE *r, AWKNUM number, int32_t round_mode)
+{
+	r->type = Node_val;
+	r->valref = 1;
+	r->number = number;
+	r->stptr = nullptr;
+	r->stlen = 0;
+	r->stfmt = -1;
+	r->round_mode = round_mode;
+	r->wstptr = nullptr;
+	r->wstlen = 0;
+	r->typed_re = nullptr;
+	r->comment_type = 0;
+}
+
 // A new plain number: made inline, it is the most frequent value of all.
 inline NODE *make_number_node(AWKNUM x)
 {
 	NODE *r = pop_free_node();
-	r->valref = 1;
-	r->type = Node_val;
+	init_value_node(r, x, 0);
 	r->flags = MALLOC | NUMCUR | NUMBER;
-	r->comment_type = 0;
-	r->number = x;
-	r->stptr = nullptr;
-	r->stlen = 0;
-	r->stfmt = -1;
-	r->round_mode = 0;
-	r->wstptr = nullptr;
-	r->wstlen = 0;
-	r->typed_re = nullptr;
 	return r;
 }
 

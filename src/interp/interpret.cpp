@@ -217,19 +217,6 @@ static inline bool plain_number(const NODE *n)
 	return (n->flags & (NUMBER | MPFN | MPZN)) == NUMBER && n->type == Node_val;
 }
 
-// compare_numbers on two doubles: a NaN orders above every other number
-// and equal to a NaN.
-static inline int compare_double_values(double a, double b)
-{
-	if (a < b)
-		return -1;
-	if (a > b)
-		return 1;
-	if (a == b)
-		return 0;
-	return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
-}
-
 static inline int compare_doubles(const NODE *t1, const NODE *t2)
 {
 	return compare_double_values(t1->number, t2->number);

@@ -128,25 +128,10 @@ NODE *pop_free_node_slow()
 
 // ---------------------------------------------------------------- makers
 
-static inline void init_value_node(NODE *r)
-{
-	r->type = Node_val;
-	r->valref = 1;
-	r->number = 0;
-	r->stptr = nullptr;
-	r->stlen = 0;
-	r->stfmt = -1;
-	r->round_mode = mp_round_letter;
-	r->wstptr = nullptr;
-	r->wstlen = 0;
-	r->typed_re = nullptr;
-	r->comment_type = 0;
-}
-
 NODE *make_str_node(const char *s, size_t len, int options)
 {
 	NODE *r = pop_free_node();
-	init_value_node(r);
+	init_value_node(r, 0, mp_round_letter);
 	r->flags = MALLOC | STRING | STRCUR;
 
 	if ((options & TEXT_ADOPTED) != 0) {
@@ -540,13 +525,7 @@ int number_base(const char *text, size_t len, bool use_locale)
 
 int compare_numbers(const NODE *a, const NODE *b)
 {
-	if (std::isnan(a->number))
-		return std::isnan(b->number) ? 0 : 1;
-	if (std::isnan(b->number))
-		return -1;
-	if (a->number == b->number)
-		return 0;
-	return a->number < b->number ? -1 : 1;
+	return compare_double_values(a->number, b->number);
 }
 
 // Replaces n's text by `text` (len bytes, a new buffer we own).

@@ -21,6 +21,20 @@ struct number_ops_t {
 };
 extern number_ops_t number_ops;
 
+// The order of two doubles for comparisons: a NaN orders above every other
+// number and equal to a NaN. The ordered cases come first, as they are the
+// common ones.
+inline int compare_double_values(double a, double b)
+{
+	if (a < b)
+		return -1;
+	if (a > b)
+		return 1;
+	if (a == b)
+		return 0;
+	return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
+}
+
 // The double instance.
 int compare_numbers(const NODE *a, const NODE *b);
 // Gives n its text under the format; a non-finite number gets "+inf",
