@@ -53,13 +53,6 @@ void run_budget_spent()
 
 // ---------------------------------------------------------------- the stack
 
-// A runaway recursion would grow the stack and its frames until the
-// machine's memory is gone. Calls never count their depth: only when the
-// stack grows past this many slots is the chain of frames counted, and from
-// there on it grows by a quarter of that at a time, so the count comes round
-// again soon after the depth passes the bound.
-enum : long { DEPTH_CHECK_SLOTS = 1L << 20, MAX_CALL_DEPTH = 1L << 20 };
-
 // The caller of a frame lies on the stack at the frame's mark.
 static long call_depth()
 {

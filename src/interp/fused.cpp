@@ -19,33 +19,40 @@ static inline bool usable_constant(const NODE *m)
 	return m->type == Node_val && (m->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
 }
 
-// The first form of the binary operation `op`, and whether the instruction
-// holds its right operand as a constant.
-static fused_code binary_base(OPCODE op, bool *with_constant)
+number_operator number_operator_of(OPCODE op, bool *with_constant)
 {
 	*with_constant = false;
 	switch (op) {
 	case Op_plus_i: *with_constant = true; [[fallthrough]];
-	case Op_plus: return FX_ADD;
+	case Op_plus: return NUM_ADD;
 	case Op_minus_i: *with_constant = true; [[fallthrough]];
-	case Op_minus: return FX_SUB;
+	case Op_minus: return NUM_SUB;
 	case Op_times_i: *with_constant = true; [[fallthrough]];
-	case Op_times: return FX_MUL;
+	case Op_times: return NUM_MUL;
 	case Op_quotient_i: *with_constant = true; [[fallthrough]];
-	case Op_quotient: return FX_DIV;
+	case Op_quotient: return NUM_DIV;
 	case Op_mod_i: *with_constant = true; [[fallthrough]];
-	case Op_mod: return FX_MOD;
+	case Op_mod: return NUM_MOD;
 	case Op_exp_i: *with_constant = true; [[fallthrough]];
-	case Op_exp: return FX_POW;
-	case Op_equal: return FX_EQ;
-	case Op_notequal: return FX_NE;
-	case Op_less: return FX_LT;
-	case Op_greater: return FX_GT;
-	case Op_leq: return FX_LE;
-	case Op_geq: return FX_GE;
-	default: return FX_COUNT;
+	case Op_exp: return NUM_POW;
+	case Op_equal: return NUM_EQ;
+	case Op_notequal: return NUM_NE;
+	case Op_less: return NUM_LT;
+	case Op_greater: return NUM_GT;
+	case Op_leq: return NUM_LE;
+	case Op_geq: return NUM_GE;
+	default: return NUM_NONE;
 	}
 }
+
+// The first form of the binary operation `op`, and whether the instruction
+// holds its right operand as a constant.
+static fused_code binary_base(OPCODE op, bool *with_constant)
+{
+	number_operator o = number_operator_of(op, with_constant);
+	return o == NUM_NONE ? FX_COUNT : static_cast<fused_code>(FX_ADD + 4 * static_cast<int>(o));
+}
+static_assert(FX_GE == FX_ADD + 4 * NUM_GE, "the operations' order");
 
 // The forms of a binary operation, as offsets from its first.
 enum : int { FORM_STACK = 0, FORM_CONST = 1, FORM_VAR = 2, FORM_PARAM = 3 };

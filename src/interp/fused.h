@@ -77,6 +77,14 @@ enum { FUSED_MAX_MISSES = 64 };
 // The deepest a run's double stack goes.
 enum { FUSED_DEPTH = 16 };
 
+// A binary instruction's operation, in the order of FUSED_BINARY, and
+// whether the instruction holds its right operand as a constant.
+enum number_operator {
+	NUM_ADD, NUM_SUB, NUM_MUL, NUM_DIV, NUM_MOD, NUM_POW,
+	NUM_EQ, NUM_NE, NUM_LT, NUM_GT, NUM_LE, NUM_GE, NUM_NONE
+};
+number_operator number_operator_of(OPCODE op, bool *with_constant);
+
 extern fused_run **fused_runs;
 
 // Looks at the instructions from `pc` on and records the run that starts

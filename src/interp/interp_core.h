@@ -18,6 +18,13 @@ INSTRUCTION *indirect_call(INSTRUCTION *pc);
 // Releases a for-in state's subscripts, its list and the state.
 void free_arrayfor(NODE *r);
 
+// A runaway recursion would grow the stack and its frames until the
+// machine's memory is gone. Calls never count their depth: only when the
+// stack grows past DEPTH_CHECK_SLOTS slots is the chain of frames counted
+// (frames.cpp), and from there on it grows by a quarter of that at a time,
+// so the count comes round again soon after the depth passes the bound.
+enum : long { DEPTH_CHECK_SLOTS = 1L << 20, MAX_CALL_DEPTH = 1L << 20 };
+
 // ---------------------------------------------------------------- frames
 // A call frame and its parameter slots come as one block: the frame node,
 // then one node per slot, then the array of slot pointers. Calls are

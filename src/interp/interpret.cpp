@@ -14,6 +14,7 @@
 #include "interp/interp_core.h"
 #include "interp/eval.h"
 #include "interp/fused.h"
+#include "interp/number_funcs.h"
 #include "interp/builtin.h"
 #include "interp/format.h"
 #include "interp/substitute.h"
@@ -473,6 +474,49 @@ VORN_ALWAYS_INLINE static inline bool fused_run_ready(INSTRUCTION *pc)
 	return !do_lint();  // it has something to say about unset variables
 }
 
+// A call of a number function (number_funcs.h) with plain numbers for its
+// arguments, the last one `last` when a fused run made it (`made`): done on
+// doubles, the arguments popped and the value pushed; false when the call
+// must be made as instructions, nothing done. Out of line, and the number
+// by value, so that the loop's registers stay as they are.
+VORN_NOINLINE static bool call_on_numbers(INSTRUCTION *pc, bool made, double last)
+{
+	if (pc->fused == FUSED_UNSEEN) [[unlikely]] {
+		pc->fused = plan_number_call(pc);
+		if (pc->fused == FUSED_NONE)
+			return false;
+	}
+	// Deep in a recursion the call goes as instructions, uncounted: the
+	// stack then grows, and its depth is checked, where it would have
+	// without any call done here (what these calls would have pushed
+	// before stays far below the first check).
+	if (stack_items() > DEPTH_CHECK_SLOTS / 4)
+		return false;
+	long n = pc->arg_count(), pushed = made ? n - 1 : n;
+	double args[NUMBER_CALL_MAX_ARGS];
+	double *given = do_lint() || !convfmt_is_plain ? nullptr : args;
+	for (long i = 0; given != nullptr && i < pushed; i++) {
+		const NODE *v = stack_cursor[i - pushed + 1];
+		// a number and nothing else (its text and integer mark can be made again)
+		if (v->type != Node_val || (v->flags & ~(STRCUR | NUMINT)) != (MALLOC | NUMCUR | NUMBER))
+			given = nullptr;
+		else
+			args[i] = v->number;
+	}
+	if (made)
+		args[pushed] = last;
+	double x;
+	int line;
+	if (!run_number_call(pc, given, &x, &line))
+		return false;
+	for (long i = 0; i < pushed; i++)
+		release_value_fast(POP());
+	PUSH(make_number_node(x));
+	if (line > 0)
+		current_line = line;
+	return true;
+}
+
 // A name-table subscript written "awk::x" names the global x, as the
 // tables keep plain names for the default namespace.
 VORN_NOINLINE static NODE *plain_table_name(NODE *subs)
@@ -762,6 +806,7 @@ static int interpret(INSTRUCTION *pc)
 	NODE *m, *r, *t1, *t2;
 	NODE **lhs;
 	AWKNUM x, x2;
+	double last_arg;   // a fused run's for a number function
 
 	// The plain loop jumps straight from one opcode to the next through this
 	// table (one indirect jump per opcode predicts far better than a switch).
@@ -1838,6 +1883,11 @@ static int interpret(INSTRUCTION *pc)
 			if (m->type == Node_ext_func)
 				fatal("function `%s' not defined", pc->func_name());
 			if constexpr (!Hooked) {
+				if (pc->fused != FUSED_NONE)
+					goto number_call;
+			}
+		call_as_instructions:
+			if constexpr (!Hooked) {
 				ni = enter_call_fast<true>(pc);
 				if (ni == nullptr)
 					ni = setup_frame(pc);
@@ -2013,6 +2063,10 @@ start_fused_run: __attribute__((unused));
 				int line = pc->source_line > 0 ? pc->source_line : frun->line;
 				if (line > 0)
 					current_line = line;
+				if (pc->fused != FUSED_NONE && pc->func_body() != nullptr) {
+					last_arg = fx;
+					goto fused_number_call;
+				}
 				t1 = make_number_node(fx);
 				// the number goes straight into its slot
 				if ((m = pc->func_body()) != nullptr && m->type == Node_func
@@ -2060,6 +2114,27 @@ start_fused_run: __attribute__((unused));
 fused_done:
 	pc = ni;
 	DISPATCH();
+
+	// a number function's call from the loop
+number_call: __attribute__((unused));
+	if (!call_on_numbers(pc, false, 0))
+		goto call_as_instructions;
+	pc = pc->nexti;
+	DISPATCH();
+
+	// a number function's call, its last argument made by the run (out here, so that
+	// the run's registers stay as they are)
+fused_number_call:
+	if (call_on_numbers(pc, true, last_arg)) {
+		ni = pc->nexti;
+		goto fused_done;
+	}
+	t1 = make_number_node(last_arg);
+	if ((m = pc->func_body())->type == Node_func && (ni = enter_call_fast<true>(pc, t1)) != nullptr)
+		goto entered_function;
+	PUSH(t1);
+	ni = pc->nexti;
+	goto L_Op_func_call;
 
 fused_miss:
 	if (++fused_runs[pc->fused]->misses >= FUSED_MAX_MISSES)

@@ -91,3 +91,46 @@ $ vorn 'BEGIN { t 1 / x }'
 $ vorn 'BEGIN { x = 3; for (i = 0; i < 2; i++) { if (i == 1) LINT = 1; y = x * 2 + u } print y }'
 > 6
 2> vorn: cmd. line:1: warning: reference to uninitialized variable `u'
+
+# A user function that computes on numbers alone (its parameters and
+# locals, arithmetic, comparisons, int(), sqrt(), branches, loops, calls of
+# such functions) runs on doubles when called with plain numbers; whatever
+# the instructions would have something to say about (a zero divisor,
+# sqrt's warning, an unset local, a value that is no number, falling off
+# the end, a deep recursion, lint) sends the whole call through them.
+vorn 'function ack(m, n) { if (m == 0) return n + 1; if (n == 0) return ack(m - 1, 1); return ack(m - 1, ack(m, n - 1)) } function gcd(a, b,   t) { while (b) { t = b; b = a % b; a = t } return a } function sum(n,   i, t) { t = 0; for (i = 1; i <= n; i++) { if (i % 3 == 0) continue; if (i > 50) break; t += i * 2 } return t } function even(n) { return n ? odd(n - 1) : 1 } function odd(n) { return n ? even(n - 1) : 0 } BEGIN { print ack(2, 3), ack(3, 3), gcd(12, 18), gcd(-12, 8), sum(10), sum(100), even(7), odd(7) }' => 9 61 6 -4 74 1734 0 1
+vorn 'function f(x, y,   z) { z = x; z *= 2; z -= y; z /= 4; z %= 5; z ^= 2; return (x > y && !(y < 0) || int(x / 2)) * 1000 + z + (x ? -x : sqrt(y)) + x++ + --y + x-- - y++ } BEGIN { print f(3, 1), f(0, 4), f(-2.5, 7), f(1e10, -1) }' => 1005.56 4 1007.5 1e+10
+vorn 'function neg(x) { return -x } function cmp(a, b) { return (a < b) (a == b) (a > b) (a != b) (a <= b) (a >= b) } function d(x) { return 1 / x } BEGIN { n = -log(0) - -log(0); print neg(0), atan2(0, neg(0)), d(-log(0)), cmp(n, 1), cmp(1, n), cmp(n, n), cmp(-0, 0), neg(n), neg(-log(0)) }' => 0 3.14159 0 001101 100110 010011 010011 +nan -inf
+=== a number function called with what is no plain number, or reaching an unset local or its end
+< 12
+< 3.50
+$ vorn 'function id(x) { return x } function loc(n,  t) { if (n) t = 5; return t } function half(x) { if (x > 0) return x / 2 } { print id($1), typeof(id($1)), id($1) < 9 } END { print loc(1) "|" loc(0) "|" typeof(loc(0)) "|" half(-1) "|" typeof(half(-1)) "|" half(3) "|" id("abc") }'
+> 12 strnum 0
+> 3.50 strnum 1
+> 5||unassigned||unassigned|1.5|abc
+
+=== a number function's diagnostics come from its own instructions and lines
+file p.awk
+| function r(x) {
+|     return sqrt(x)
+| }
+| function d(a, b,   t) {
+|     t = a
+|     return t / b
+| }
+| function u(n,   t) { return t + n }
+| BEGIN { print r(16), r(-4); print d(6, 3); print u(1); print d(1, 0) }
+$ vorn -f p.awk; vorn --lint -f p.awk 2>&1 | grep -c uninitialized
+> 4 -nan
+> 2
+> 1
+> 1
+2> vorn: p.awk:2: warning: sqrt: called with negative argument -4
+2> vorn: p.awk:6: fatal: division by zero attempted
+? 0
+
+=== a number function's recursion deeper than it goes on doubles, also on a small stack
+$ vorn 'function d(n) { return n ? 1 + d(n - 1) : 0 } BEGIN { print d(900), d(5000), d(10) }'
+$ (ulimit -s 1024; vorn 'function d(n) { return n ? 1 + d(n - 1) : 0 } BEGIN { for (i = 0; i < 70; i++) s += d(400); print s, d(3) }')
+> 900 5000 10
+> 28000 3
