@@ -130,6 +130,12 @@ static inline void bump_slot(NODE **lhs, AWKNUM delta)
 		t->number += delta;
 		return;
 	}
+	// a counter used as a subscript has its integer mark, which goes
+	if (t->valref == 1 && t->flags == (MALLOC | NUMCUR | NUMBER | NUMINT)) {
+		t->number += delta;
+		t->flags = MALLOC | NUMCUR | NUMBER;
+		return;
+	}
 	AWKNUM x = force_number(t)->number;
 	*lhs = make_number_node(x + delta);
 	DEREF(t);
