@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include "values/node.h"
 #include "values/msg.h"
@@ -87,15 +88,42 @@ void *more_blocks(int id)
 block_item *sized_free_lists[SIZED_MAX / SIZED_STEP + 1];
 
 #ifndef __SANITIZE_ADDRESS__
+enum : size_t { CHUNK = 64 * 1024, HUGE_CHUNK = 2 * 1024 * 1024, HUGE_AFTER = 8 * 1024 * 1024 };
+
+// A chunk that is one huge page where the system gives them (each first
+// touch of a small page is a fault of its own); nullptr if not.
+static char *huge_chunk()
+{
+#ifdef MADV_HUGEPAGE
+	void *m = mmap(nullptr, 2 * HUGE_CHUNK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	if (m == MAP_FAILED)
+		return nullptr;
+	char *p = static_cast<char *>(m);
+	char *aligned = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(p) + HUGE_CHUNK - 1) & ~(HUGE_CHUNK - 1));
+	if (aligned > p)
+		munmap(p, aligned - p);
+	munmap(aligned + HUGE_CHUNK, p + 2 * HUGE_CHUNK - (aligned + HUGE_CHUNK));
+	madvise(aligned, HUGE_CHUNK, MADV_HUGEPAGE);
+	return aligned;
+#else
+	return nullptr;
+#endif
+}
+
 // Bytes cut from the current chunk; the tail of a chunk too short for the
-// request is left unused.
+// request is left unused. Past the first megabytes, chunks are huge pages.
 static void *carve(size_t bytes)
 {
-	enum : size_t { CHUNK = 64 * 1024 };
 	static char *cur, *end;
+	static size_t carved;
 	if (static_cast<size_t>(end - cur) < bytes) {
-		cur = static_cast<char *>(emalloc(CHUNK, "more_blocks", "freep"));
-		end = cur + CHUNK;
+		if (carved >= HUGE_AFTER && (cur = huge_chunk()) != nullptr) {
+			end = cur + HUGE_CHUNK;
+		} else {
+			cur = static_cast<char *>(emalloc(CHUNK, "more_blocks", "freep"));
+			end = cur + CHUNK;
+		}
+		carved += static_cast<size_t>(end - cur);
 	}
 	void *p = cur;
 	cur += bytes;
