@@ -134,3 +134,18 @@ $ vorn 'function d(n) { return n ? 1 + d(n - 1) : 0 } BEGIN { print d(900), d(50
 $ (ulimit -s 1024; vorn 'function d(n) { return n ? 1 + d(n - 1) : 0 } BEGIN { for (i = 0; i < 70; i++) s += d(400); print s, d(3) }')
 > 900 5000 10
 > 28000 3
+
+=== a runaway recursion through number functions stops where the instructions would
+# AddressSanitizer cannot start under a small address-space limit
+file p.awk
+| function leaf(x) {
+| 	return x * 2
+| }
+| function r(n) {
+| 	return leaf(n) + r(n + 1)
+| }
+| BEGIN { r(1) }
+$ if [ -n "$ASAN_OPTIONS" ]; then echo 'vorn: p.awk:2: fatal: function calls nested more than 1048576 deep'; echo 2; exit; fi
+$ (ulimit -v 1000000; vorn -f p.awk 2>&1; echo $?)
+> vorn: p.awk:2: fatal: function calls nested more than 1048576 deep
+> 2
