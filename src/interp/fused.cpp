@@ -13,12 +13,6 @@ fused_run **fused_runs = nullptr;
 static uint32_t fused_count = FUSED_FIRST;
 static uint32_t fused_capacity = 0;
 
-// A constant a run can take: its number is current and a double.
-static inline bool usable_constant(const NODE *m)
-{
-	return m->type == Node_val && (m->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
-}
-
 number_operator number_operator_of(OPCODE op, bool *with_constant)
 {
 	*with_constant = false;

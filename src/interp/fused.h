@@ -85,6 +85,13 @@ enum number_operator {
 };
 number_operator number_operator_of(OPCODE op, bool *with_constant);
 
+// A constant that arithmetic on doubles can take: its number is current
+// and a double.
+inline bool usable_constant(const NODE *m)
+{
+	return m->type == Node_val && (m->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
+}
+
 extern fused_run **fused_runs;
 
 // Looks at the instructions from `pc` on and records the run that starts

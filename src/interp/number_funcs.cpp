@@ -104,24 +104,17 @@ int depth_cap = MAX_NUMBER_DEPTH;
 enum plan_state { PLANNING, PLANNED, REFUSED };
 struct func_plan {
 	plan_state state;
-	number_func *fn;
+	std::unique_ptr<number_func> fn;    // PLANNED only
 };
 
 // Made at the first plan and kept for the run (nothing to build at start-up).
 struct plan_tables {
 	std::unordered_map<const NODE *, func_plan> plans;
-	std::vector<std::unique_ptr<number_func>> funcs;    // every plan made
-	std::vector<number_site> sites;                     // from FUSED_FIRST on
+	std::vector<number_site> sites;     // from FUSED_FIRST on
 };
 plan_tables *tables;
 
 int number_line;    // the line the last return left current
-
-// A constant the arithmetic can take: its number is current and a double.
-bool usable_constant(const NODE *m)
-{
-	return m->type == Node_val && (m->flags & (NUMCUR | MPFN | MPZN)) == NUMCUR;
-}
 
 // A constant that may be the value itself (pushed, stored, compared,
 // given back): nothing but a number.
@@ -459,7 +452,7 @@ bool translation::run()
 			if (depth != 1)
 				return false;
 			if (line == LINE_UNKNOWN)
-				emit(NF_BAIL);      // reached only where the instructions run anyway
+				emit(NF_BAIL);      // the line it would leave is not known: run as instructions
 			else
 				emit(NF_RET).arg = line;
 			depth = 0;
@@ -589,30 +582,25 @@ void fuse(std::vector<nf_op> &code)
 number_func *plan_function(NODE *f, int nargs)
 {
 	auto &plans = tables->plans;
-	auto &funcs = tables->funcs;
 	auto it = plans.find(f);
 	if (it != plans.end())
-		return it->second.state == PLANNED && it->second.fn->nargs == nargs ? it->second.fn : nullptr;
+		return it->second.state == PLANNED && it->second.fn->nargs == nargs ? it->second.fn.get() : nullptr;
 	if (f->param_cnt > NUMBER_CALL_MAX_ARGS || f->code == nullptr)
 		return nullptr;
-	funcs.push_back(std::make_unique<number_func>());
-	number_func *fn = funcs.back().get();
+	// a call of f while it is translated is refused, but for its own calls
+	plans[f].state = PLANNING;
+	auto fn = std::make_unique<number_func>();
 	fn->nargs = nargs;
 	fn->given = (1u << nargs) - 1;
-	plans[f] = {PLANNING, fn};
-	if (!translation(f, fn).run()) {
-		// the functions it called and that were planned stay planned
-		for (auto i = funcs.begin(); i != funcs.end(); ++i)
-			if (i->get() == fn) {
-				funcs.erase(i);
-				break;
-			}
-		plans[f] = {REFUSED, nullptr};
+	if (!translation(f, fn.get()).run()) {
+		plans[f].state = REFUSED;
 		return nullptr;
 	}
 	fuse(fn->code);
-	plans[f] = {PLANNED, fn};
-	return fn;
+	func_plan &p = plans[f];
+	p.state = PLANNED;
+	p.fn = std::move(fn);
+	return p.fn.get();
 }
 
 double set_value(nf_code code, double a, double b, bool *ok)
